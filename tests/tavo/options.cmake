@@ -1,0 +1,10 @@
+# One test program per test_options*.cpp, linked with the conversion options module only.
+if(TARGET tavo_options)
+    file(GLOB TAVO_OPTIONS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/test_options*.cpp)
+    foreach(src IN LISTS TAVO_OPTIONS_TESTS)
+        get_filename_component(name ${src} NAME_WE)
+        add_executable(tavo_${name} ${src})
+        target_link_libraries(tavo_${name} PRIVATE tavo_options GTest::gtest_main)
+        gtest_discover_tests(tavo_${name} DISCOVERY_TIMEOUT 60)
+    endforeach()
+endif()
