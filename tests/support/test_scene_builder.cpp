@@ -1,0 +1,243 @@
+#include "tests/support/scene_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace sb;
+
+namespace {
+
+// Offset of the size field in an item of each framed list (0: not checked here).
+uint32_t itemSizeField(ListKind kind) {
+    switch (kind) {
+    case ListKind::Light:
+    case ListKind::Tex:
+    case ListKind::TexImg:
+    case ListKind::Anim:
+        return 12;
+    case ListKind::Env:
+    case ListKind::Cam:
+    case ListKind::Obj:
+    case ListKind::Shape:
+    case ListKind::Part:
+    case ListKind::Mat:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+bool itemsFramed(ListKind kind) {
+    return itemSizeField(kind) != 0 || kind == ListKind::Name;
+}
+
+// Walks a built file with the size identities a well-formed file satisfies and reports the first
+// one that fails.
+::testing::AssertionResult consistent(const Bytes &f, const Layout &lay) {
+    if (get32(f, FH::file_size) != f.size())
+        return ::testing::AssertionFailure() << "file_size " << get32(f, FH::file_size) << " != " << f.size();
+    uint32_t sum = get32(f, FH::file_header_num);
+    if (sum != 100 + get32(f, FH::korvane_extension_block_size) + get32(f, FH::user_extension_block_size))
+        return ::testing::AssertionFailure() << "file_header_num";
+    uint32_t at = sum;
+    for (int k = 0; k < kListKinds; ++k) {
+        ListKind kind = static_cast<ListKind>(k);
+        uint32_t size = get32(f, headerSizeField(kind));
+        sum += size;
+        if (lay.offset(kind) != at || lay.size(kind) != size)
+            return ::testing::AssertionFailure() << listName(kind) << " layout";
+        at += size;
+        if (size == 0 || !itemsFramed(kind))
+            continue;
+        uint32_t base = lay.offset(kind);
+        if (get32(f, base) != listTag(kind) || get32(f, base + LH::list_size) != size)
+            return ::testing::AssertionFailure() << listName(kind) << " list tag or size";
+        uint32_t n = get32(f, base + LH::num);
+        uint32_t total = 24 + 4 * n + get32(f, base + 16) + get32(f, base + 20);
+        for (uint32_t i = 0; i < n; ++i) {
+            uint32_t entry = get32(f, base + 24 + 4 * i);
+            uint32_t item = lay.item(kind, i);
+            total += entry;
+            if (get32(f, item) != (listTag(kind) | 0x100) || get32(f, item + 4) != i)
+                return ::testing::AssertionFailure() << listName(kind) << " item " << i << " tag or index";
+            if (itemSizeField(kind) && get32(f, item + itemSizeField(kind)) != entry)
+                return ::testing::AssertionFailure() << listName(kind) << " item " << i << " size";
+        }
+        if (total != size)
+            return ::testing::AssertionFailure() << listName(kind) << " sum " << total << " != " << size;
+    }
+    if (sum != f.size())
+        return ::testing::AssertionFailure() << "sum of lists " << sum << " != " << f.size();
+    return ::testing::AssertionSuccess();
+}
+
+Bytes block(size_t n, uint8_t fill) {
+    return Bytes(n, fill);
+}
+
+// Every list kind, blocks at every level, records of every type.
+void fillEverything(SceneBuilder &b) {
+    b.header().kExt(block(8, 0xa1)).uExt(block(4, 0xa2));
+    b.scene().name("world").cfg(3).objLink(0).envLink(0).camLink(0).lightLink(0).lightLink(1).kExt(
+        block(4, 1));
+    b.addEnv().name("sky").fog(1, 0x808080ff, 10, 100).uExt(block(12, 2));
+    b.list(ListKind::Env).kExt(block(4, 3)).uExt(block(8, 4));
+    b.addCamera().name("eye").perspective(45, 1.33f, 1).objects(1, 0, kNone);
+    b.addLight(0).ambient(0.1f, 0.1f, 0.1f).directional(1, 1, 1, 0, -1, 0).directional(1, 0, 0, 1, 0, 0);
+    b.addLight(1).positional(1, 1, 1, 0, 5, 0, 0.5f, 0.25f).kExt(block(4, 5));
+    auto root =
+        b.addObject().name("root").shapeLink(0).matLink(0).animLink(0).child(1).lod(10, 1).uExt(block(4, 6));
+    b.addObject().name("leaf").parent(root.index()).shapeLink(0);
+    b.list(ListKind::Obj).uExt(block(4, 7));
+    b.addShape().name("cube").matLink(0).partLink(0).partLink(1);
+    b.addPart().matIndex(0).tris(0, 6);
+    b.addPart().kExt(block(8, 8));
+    b.addMaterial().name("paint").tex(0).tex(1);
+    b.addTexture().still(16, 16, 16, 16, 0, 0, 0);
+    b.addTexture().animated(16, 16).scaleKey(0, 8, 8).imageKey(0, 0).imageKey(4, 1);
+    b.addTexImage(block(512, 0x55));
+    b.addTexImage(block(33, 0x66));
+    b.addAnimGroup(2).frame({}).frame({});
+    b.addAnimGroup(3).key(0, 1, 0, {}).key(1, 0, 0, {});
+    b.addAnimGroup(4).billboard(0, 1);
+    b.addAnimGroup(1);
+    uint32_t v = b.addVertexGroup(kNone, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+    uint32_t s = b.addStGroup({0, 0, 1, 0, 0, 1});
+    b.addColorGroup(false, {1, 0, 0, 1});
+    b.addColorGroup(true, {1, 1, 1, 1, 0, 0, 0, 1});
+    b.addNormalGroup(false, {0, 0, 1});
+    b.addNormalGroup(true, {0, 0, 1});
+    b.addTriangleGroup(kNone, v, s, {Triangle{{0, 1, 2}, {0, 1, 2}}});
+    b.raw(ListKind::Coll).addItem({0x000d0100, 0, 24, 24, kNone, 0});
+    b.raw(ListKind::Switch).bytes(block(16, 9));
+    b.list(ListKind::Name).uExt(block(4, 10));
+}
+
+TEST(SceneBuilder, SceneOnlyFileIsHeaderAndScene) {
+    SceneBuilder b;
+    Bytes f = b.build();
+    ASSERT_EQ(f.size(), 144u);
+    EXPECT_EQ(get32(f, FH::version), kVersion);
+    EXPECT_EQ(get32(f, FH::scene_list_num), 44u);
+    for (int k = 1; k < kListKinds; ++k)
+        EXPECT_EQ(get32(f, headerSizeField(static_cast<ListKind>(k))), 0u);
+    EXPECT_EQ(get32(f, 100 + SceneF::scene_header_tag), 0x00010000u);
+    EXPECT_EQ(get32(f, 100 + SceneF::scene_size), 44u);
+    EXPECT_TRUE(consistent(f, b.layout()));
+}
+
+TEST(SceneBuilder, EveryListKindAddsUp) {
+    SceneBuilder b;
+    fillEverything(b);
+    Bytes f = b.build();
+    for (int k = 0; k < kListKinds; ++k)
+        EXPECT_GT(b.layout().listSize[k], 0u) << listName(static_cast<ListKind>(k));
+    EXPECT_TRUE(consistent(f, b.layout()));
+    // Building twice gives the same bytes: the builder's state is not consumed.
+    EXPECT_EQ(b.build(), f);
+}
+
+// Item sizes of the records with variable parts, as the file layout defines them.
+TEST(SceneBuilder, ItemSizes) {
+    SceneBuilder b;
+    b.addLight(1)
+        .positional(1, 1, 1, 0, 0, 0, 0, 0)
+        .positional(1, 1, 1, 0, 0, 0, 0, 0)
+        .positional(1, 1, 1, 0, 0, 0, 0, 0);
+    b.addLight(0).directional(1, 1, 1, 0, 0, 1).kExt(block(4, 0));
+    b.addObject().lod(1, 1).lod(2, 2).child(3);
+    b.addTexture().animated(8, 8).scaleKey(0, 8, 8).imageKey(0, 0).imageKey(1, 1);
+    b.addTexture();
+    b.addAnimGroup(0).frame({});
+    b.addAnimGroup(3).key(0, 0, 0, {});
+    b.addAnimGroup(4).billboard(1, 2).billboard(1, 2);
+    b.addName("abcd");
+    b.addName("abcde");
+    b.addTexImage(block(17, 1));
+    Bytes f = b.build();
+    const Layout &lay = b.layout();
+    struct Case {
+        ListKind kind;
+        uint32_t item, field, value;
+    } cases[] = {
+        {ListKind::Light, 0, LightF::light_size, 48 + 3 * 44},
+        {ListKind::Light, 0, LightF::dir_light_num, 3},
+        {ListKind::Light, 1, LightF::light_size, 48 + 36 + 4},
+        {ListKind::Obj, 0, ObjF::obj_size, 88 + 16 + 4},
+        {ListKind::Obj, 0, ObjF::obj_lod_num, 2},
+        {ListKind::Tex, 0, TexF::tex_data_area_size, 20 + 4 * (3 + 4)},
+        {ListKind::Tex, 0, TexF::tex_size, 52 + 48},
+        {ListKind::Tex, 0, TexAnimF::tex_tile_img_num, 2},
+        {ListKind::Tex, 1, TexF::tex_size, 52 + 28},
+        {ListKind::Anim, 0, AnimGroupF::anim_group_size, 48 + 52},
+        {ListKind::Anim, 1, AnimGroupF::anim_group_size, 48 + 64},
+        {ListKind::Anim, 2, AnimGroupF::anim_group_size, 48 + 40},
+        {ListKind::Name, 0, NameF::name_size, 20},
+        {ListKind::Name, 1, NameF::name_size, 21},
+        {ListKind::TexImg, 0, TexImgF::tex_img_size, 24 + 17},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(get32(f, lay.item(c.kind, c.item) + c.field), c.value)
+            << listName(c.kind) << " item " << c.item << " field " << c.field;
+    // Record tags follow the owner's type.
+    EXPECT_EQ(get32(f, lay.item(ListKind::Light, 0) + 48), 0x000f0102u);
+    EXPECT_EQ(get32(f, lay.item(ListKind::Light, 1) + 48), 0x000f0101u);
+    EXPECT_EQ(get32(f, lay.item(ListKind::Anim, 0) + 48), 0x000c0101u);
+    EXPECT_EQ(get32(f, lay.item(ListKind::Anim, 2) + 48 + 20 + 4), 1u); // second billboard's own index
+    // A four-character name fills one word with no terminating zero; five take two words.
+    EXPECT_EQ(lay.item(ListKind::Name, 1) - lay.item(ListKind::Name, 0), 20u);
+    EXPECT_EQ(lay.offset(ListKind::TexImg) + lay.size(ListKind::TexImg), lay.item(ListKind::TexImg, 0) + 41);
+    EXPECT_TRUE(consistent(f, lay));
+}
+
+TEST(SceneBuilder, ForcedWordsWinOverComputedOnes) {
+    SceneBuilder b;
+    b.addObject().set(ObjF::obj_size, 112).set(ObjF::this_obj_index, 7);
+    b.addLight(0).directional(1, 1, 1, 0, 0, 1).setRecord(0, LightRecF::dir_light_tag, 0x000f0102);
+    b.list(ListKind::Obj).itemSize(0, 100).set(LH::list_size, 1);
+    b.header().set(FH::file_size, 5).version(0x00010098);
+    b.scene().set(SceneF::scene_size, 40);
+    Bytes f = b.build();
+    const Layout &lay = b.layout();
+    EXPECT_EQ(get32(f, lay.item(ListKind::Obj, 0) + ObjF::obj_size), 112u);
+    EXPECT_EQ(get32(f, lay.item(ListKind::Obj, 0) + ObjF::this_obj_index), 7u);
+    EXPECT_EQ(get32(f, lay.item(ListKind::Light, 0) + 48), 0x000f0102u);
+    EXPECT_EQ(get32(f, lay.offset(ListKind::Obj) + 24), 100u);
+    EXPECT_EQ(get32(f, lay.offset(ListKind::Obj) + LH::list_size), 1u);
+    EXPECT_EQ(get32(f, FH::file_size), 5u);
+    EXPECT_EQ(get32(f, FH::version), 0x00010098u);
+    EXPECT_EQ(get32(f, lay.offset(ListKind::Scene) + SceneF::scene_size), 40u);
+    // Only the forced words changed: the physical layout is that of the consistent file.
+    EXPECT_EQ(f.size(), 100u + 44 + (24 + 4 + 88) + (24 + 4 + 48 + 36));
+}
+
+TEST(SceneBuilder, EmptyListIsAbsentUnlessAsked) {
+    SceneBuilder b;
+    b.list(ListKind::Cam).present();
+    Bytes f = b.build();
+    EXPECT_EQ(get32(f, FH::env_list_num), 0u);
+    EXPECT_EQ(get32(f, FH::cam_list_num), 24u);
+    EXPECT_TRUE(consistent(f, b.layout()));
+}
+
+TEST(SceneBuilder, WriteFileReplacesTargetOnlyWhenComplete) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("scene_builder_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    SceneBuilder b;
+    fillEverything(b);
+    std::string path = (dir / "a.tavo").string();
+    b.writeFile(path);
+    std::ifstream in(path, std::ios::binary);
+    Bytes got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, b.build());
+    EXPECT_THROW(b.writeFile((dir / "missing" / "b.tavo").string()), std::runtime_error);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    fs::remove_all(dir);
+}
+
+} // namespace
