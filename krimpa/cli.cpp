@@ -1,0 +1,36 @@
+#include "krimpa/cli.h"
+
+#include "krimpa/file_io.h"
+
+#include <cstdio>
+
+namespace krimpa {
+
+void report(const char *what, const std::string &path) {
+    std::fprintf(stderr, "FILE %s![%s]\n", what, path.c_str());
+}
+
+bool load_input(int argc, char **argv, const char *usage, std::uint64_t max_size, std::string &name,
+                std::vector<std::uint8_t> &data) {
+    if (argc < 2) {
+        std::fputs(usage, stderr);
+        return false;
+    }
+    name = argv[1];
+    switch (read_whole_file(name, max_size, data)) {
+    case ReadStatus::ok:
+        return true;
+    case ReadStatus::open_error:
+        report("OPEN ERROR", name);
+        return false;
+    case ReadStatus::read_error:
+        report("READ ERROR", name);
+        return false;
+    case ReadStatus::too_large:
+        report("TOO LARGE", name);
+        return false;
+    }
+    return false;
+}
+
+} // namespace krimpa

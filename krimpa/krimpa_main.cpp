@@ -1,0 +1,31 @@
+// krimpa FILE: compresses FILE into a container written beside it with the extension ".szp".
+#include "krimpa/cli.h"
+#include "krimpa/container.h"
+#include "krimpa/encoder.h"
+#include "krimpa/file_io.h"
+
+#include <cstdio>
+
+int main(int argc, char **argv) {
+    using namespace krimpa;
+    std::string input_name;
+    std::vector<std::uint8_t> input;
+    if (!load_input(argc, argv, "krimpa [file]\n", kMaxInput, input_name, input))
+        return 1;
+
+    const std::string output_name = compressed_name(input_name);
+    PendingOutput output(output_name);
+    if (!output.create()) {
+        report("CREATE ERROR", output_name);
+        return 1;
+    }
+    const Encoding enc = compress_buffer(input.data(), input.size());
+    std::fprintf(stderr, "IN=%llu OUT=%llu\n", static_cast<unsigned long long>(input.size()),
+                 static_cast<unsigned long long>(enc.container_size()));
+    const std::vector<std::uint8_t> container = serialize(enc);
+    if (!output.write_all(container.data(), container.size()) || output.commit(true) != CommitStatus::ok) {
+        report("WRITE ERROR", output_name);
+        return 1;
+    }
+    return 0;
+}
