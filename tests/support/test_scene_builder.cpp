@@ -1,4 +1,5 @@
 #include "tests/support/scene_builder.h"
+#include "tests/support/scene_check.h"
 
 #include <gtest/gtest.h>
 
@@ -11,67 +12,21 @@ using namespace sb;
 
 namespace {
 
-// Offset of the size field in an item of each framed list (0: not checked here).
-uint32_t itemSizeField(ListKind kind) {
-    switch (kind) {
-    case ListKind::Light:
-    case ListKind::Tex:
-    case ListKind::TexImg:
-    case ListKind::Anim:
-        return 12;
-    case ListKind::Env:
-    case ListKind::Cam:
-    case ListKind::Obj:
-    case ListKind::Shape:
-    case ListKind::Part:
-    case ListKind::Mat:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
-bool itemsFramed(ListKind kind) {
-    return itemSizeField(kind) != 0 || kind == ListKind::Name;
-}
-
-// Walks a built file with the size identities a well-formed file satisfies and reports the first
-// one that fails.
+// The file passes the independent walk, and the builder's layout agrees with it.
 ::testing::AssertionResult consistent(const Bytes &f, const Layout &lay) {
-    if (get32(f, FH::file_size) != f.size())
-        return ::testing::AssertionFailure() << "file_size " << get32(f, FH::file_size) << " != " << f.size();
-    uint32_t sum = get32(f, FH::file_header_num);
-    if (sum != 100 + get32(f, FH::korvane_extension_block_size) + get32(f, FH::user_extension_block_size))
-        return ::testing::AssertionFailure() << "file_header_num";
-    uint32_t at = sum;
+    std::string problem = firstInconsistency(f);
+    if (!problem.empty())
+        return ::testing::AssertionFailure() << problem;
+    uint32_t at = get32(f, FH::file_header_num);
     for (int k = 0; k < kListKinds; ++k) {
         ListKind kind = static_cast<ListKind>(k);
-        uint32_t size = get32(f, headerSizeField(kind));
-        sum += size;
-        if (lay.offset(kind) != at || lay.size(kind) != size)
+        if (lay.offset(kind) != at || lay.size(kind) != get32(f, headerSizeField(kind)))
             return ::testing::AssertionFailure() << listName(kind) << " layout";
-        at += size;
-        if (size == 0 || !itemsFramed(kind))
-            continue;
-        uint32_t base = lay.offset(kind);
-        if (get32(f, base) != listTag(kind) || get32(f, base + LH::list_size) != size)
-            return ::testing::AssertionFailure() << listName(kind) << " list tag or size";
-        uint32_t n = get32(f, base + LH::num);
-        uint32_t total = 24 + 4 * n + get32(f, base + 16) + get32(f, base + 20);
-        for (uint32_t i = 0; i < n; ++i) {
-            uint32_t entry = get32(f, base + 24 + 4 * i);
-            uint32_t item = lay.item(kind, i);
-            total += entry;
-            if (get32(f, item) != (listTag(kind) | 0x100) || get32(f, item + 4) != i)
-                return ::testing::AssertionFailure() << listName(kind) << " item " << i << " tag or index";
-            if (itemSizeField(kind) && get32(f, item + itemSizeField(kind)) != entry)
-                return ::testing::AssertionFailure() << listName(kind) << " item " << i << " size";
-        }
-        if (total != size)
-            return ::testing::AssertionFailure() << listName(kind) << " sum " << total << " != " << size;
+        at += lay.size(kind);
+        std::vector<uint32_t> walked = itemOffsets(f, kind);
+        if (!walked.empty() && walked != lay.itemOffset[k])
+            return ::testing::AssertionFailure() << listName(kind) << " item offsets";
     }
-    if (sum != f.size())
-        return ::testing::AssertionFailure() << "sum of lists " << sum << " != " << f.size();
     return ::testing::AssertionSuccess();
 }
 
@@ -238,6 +193,39 @@ TEST(SceneBuilder, WriteFileReplacesTargetOnlyWhenComplete) {
     EXPECT_THROW(b.writeFile((dir / "missing" / "b.tavo").string()), std::runtime_error);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     fs::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+// The independent walk catches each kind of forced fault, so tests that rely on it are sound.
+TEST(SceneCheck, FindsForcedFaults) {
+    struct Case {
+        const char *what;
+        void (*spoil)(SceneBuilder &);
+        const char *problem;
+    } cases[] = {
+        {"file size", [](SceneBuilder &b) { b.header().set(FH::file_size, 1); }, "file_size"},
+        {"scene size", [](SceneBuilder &b) { b.scene().set(SceneF::scene_size, 48); }, "SceneList: sizes"},
+        {"object size", [](SceneBuilder &b) { b.addObject().set(ObjF::obj_size, 112); },
+         "ObjList: item 0 size"},
+        {"own index", [](SceneBuilder &b) { b.addPart().set(PartF::this_part_index, 3); },
+         "PartList: item 0 own"},
+        {"table entry", [](SceneBuilder &b) { b.list(ListKind::Mat).itemSize(0, 100); },
+         "MatList: item 0 size"},
+        {"image blocks", [](SceneBuilder &b) { b.addTexImage(Bytes(32, 0)).kExt(Bytes(4, 1)); },
+         "TexImgList: list size"},
+        {"list tag", [](SceneBuilder &b) { b.list(ListKind::Env).set(LH::list_tag, 0x00100100); },
+         "EnvList: list tag"},
+    };
+    for (const Case &c : cases) {
+        SceneBuilder b;
+        b.addMaterial();
+        c.spoil(b);
+        EXPECT_EQ(firstInconsistency(b.build()).rfind(c.problem, 0), 0u)
+            << c.what << ": " << firstInconsistency(b.build());
+    }
 }
 
 } // namespace
