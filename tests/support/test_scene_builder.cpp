@@ -1,3 +1,4 @@
+#include "tests/support/big_scene.h"
 #include "tests/support/scene_builder.h"
 #include "tests/support/scene_check.h"
 
@@ -226,6 +227,26 @@ TEST(SceneCheck, FindsForcedFaults) {
         EXPECT_EQ(firstInconsistency(b.build()).rfind(c.problem, 0), 0u)
             << c.what << ": " << firstInconsistency(b.build());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(BigScene, IsConsistentDeterministicAndNearItsSize) {
+    const uint64_t target = 1 << 20;
+    SceneBuilder a, b;
+    BigSceneCounts n = describeBigScene(a, target);
+    describeBigScene(b, target);
+    Bytes f = a.build();
+    EXPECT_EQ(firstInconsistency(f), "");
+    EXPECT_EQ(f, b.build());
+    EXPECT_NEAR(static_cast<double>(f.size()), static_cast<double>(target), target * 0.1);
+    EXPECT_GT(n.objects, 500u);
+    EXPECT_GT(n.images, 10u);
+    for (int k = 0; k < kListKinds; ++k)
+        EXPECT_GT(get32(f, headerSizeField(static_cast<ListKind>(k))), 0u)
+            << listName(static_cast<ListKind>(k));
 }
 
 } // namespace
