@@ -1,0 +1,54 @@
+// The helpers every check function shares: the word dump and the three fatal guards.
+#include <algorithm>
+
+#include "tavo/bytes.h"
+#include "tavo/tavo.h"
+
+void printlist(DumpOut &out, std::span<const std::uint8_t> bufp, u32 num, const char *listname) {
+    out.printf("---- %s ----\n", listname);
+    std::size_t words = std::min<std::size_t>(num, bufp.size()) / 4;
+    for (std::size_t i = 0; i < words; ++i) {
+        out.hex10(be32(bufp.data() + 4 * i));
+        out.put("  ");
+        if (i % 6 == 5)
+            out.put('\n');
+    }
+    if (words % 6 != 0)
+        out.put('\n');
+}
+
+// The common end of checkoverrun and safe_malloc: the offending list on the dump, then a fatal error.
+[[noreturn]] static void data_error(TavoReader &rd, u32 num, const char *listname,
+                                    std::span<const std::uint8_t> buf) {
+    rd.out.put("data error in list below\n");
+    printlist(rd.out, buf, num, listname);
+    rd.fatal();
+}
+
+void checkoverrun(TavoReader &rd, u32 list, u32 num, const char *listname,
+                  std::span<const std::uint8_t> buf) {
+    if (list / 4 >= num)
+        return;
+    rd.error("data error in --- %s ---\n list %d bytes < data 4 * %d\n", listname, int(list), int(num));
+    data_error(rd, num, listname, buf);
+}
+
+void safe_malloc(TavoReader &rd, u32 size, u32 list, u32 num, const char *listname,
+                 std::span<const std::uint8_t> buf) {
+    if (size != 0 && list / size >= num)
+        return;
+    rd.error("data error in --- %s ---\n list %d bytes < data %d * %d\n", listname, int(list), int(size),
+             int(num));
+    data_error(rd, num, listname, buf);
+}
+
+void checktag(TavoReader &rd, u32 tag_data, u32 tag_defined) {
+    if (tag_data == tag_defined)
+        return;
+    rd.error("irregular tag ! %0#10x != %0#10x\n", tag_data, tag_defined);
+    rd.fatal();
+}
+
+void print_link(DumpOut &out, const char *src, u32 si, const char *dst, u32 di) {
+    out.printf("@@@@ %s_%d %s_%d %s_%d %s_%d\n", src, int(si), dst, int(di), src, int(si), dst, int(di));
+}

@@ -1,0 +1,150 @@
+// The pattern shared by the framed lists (environment, camera, light, object, shape, part, material,
+// texture, animation, name): a 24-byte list header, the item size table, the items, the list's own
+// blocks; then the dump head, the items' dumps and the warnings.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "tavo/tavo.h"
+
+// The texts that differ from list to list (printf formats).
+struct ListTexts {
+    const char *name;           // the list's name in guard messages, e.g. "EnvList"
+    const char *title;          // "---- EnvList ----\n"
+    const char *header_line;    // list header size
+    const char *size_line;      // list size
+    const char *count_line;     // item count
+    const char *k_line;         // list maker block length
+    const char *u_line;         // list user block length
+    const char *table_line;     // item size table line (item number, size)
+    const char *item_title;     // (item number)
+    const char *list_size_warn; // (size from the file header, the header's list size)
+    const char *sum_warn;       // text before the "%d != %d + 4*%d" terms
+    const char *item_size_warn; // (table entry, item size field)
+    const char *index_warn;     // (item number, own-index field)
+};
+
+// The six words of any list header, by meaning.
+struct ListHead {
+    u32 tag;
+    u32 header_size;
+    u32 list_size;
+    u32 count;
+    u32 k_len;
+    u32 u_len;
+};
+
+template <class H0> ListHead list_head(const H0 &h0) {
+    static_assert(sizeof(H0) == sizeof(ListHead) && is_word_record<H0>);
+    ListHead lh;
+    std::memcpy(&lh, &h0, sizeof lh);
+    return lh;
+}
+
+// Reads a maker and a user block (each only when its length is non-zero).
+void read_blocks(TavoReader &rd, u32 k_len, u32 u_len, ExtBlock &k_ext, ExtBlock &u_ext);
+
+// Reads the list header and checks its tag through checktag, then the item size table (guarded by
+// safe_malloc(4, ...) when guard_table). Returns the header's words.
+template <class H0>
+ListHead read_list_header(TavoReader &rd, const ListTexts &tx, u32 size, u32 list_tag, H0 &h0,
+                          std::vector<u32> &table, bool guard_table) {
+    rd.record(h0);
+    ListHead lh = list_head(h0);
+    checktag(rd, lh.tag, list_tag);
+    if (guard_table)
+        safe_malloc(rd, 4, size, lh.count, tx.name, rd.list());
+    table = rd.words(lh.count);
+    return lh;
+}
+
+// Room for the items of a list without trusting its count: no more slots than items of at least
+// min_item_bytes could fit in what is left of the list.
+template <class Item>
+void reserve_items(TavoReader &rd, std::vector<Item> &items, u32 count, std::size_t min_item_bytes) {
+    items.clear();
+    items.reserve(std::min<std::size_t>(count, rd.remaining() / min_item_bytes));
+}
+
+// "KOR_EXT" and "USER_EXT" dumps of the non-empty blocks.
+void print_blocks(DumpOut &out, const ExtBlock &k_ext, const ExtBlock &u_ext);
+
+// Title, the six head lines, the table lines, the list blocks and the separator line.
+void print_list_head(DumpOut &out, const ListTexts &tx, const ListHead &lh, const std::vector<u32> &table,
+                     const ListExt &ext);
+
+// The list size warning and the sum warning.
+void print_list_warnings(DumpOut &out, const ListTexts &tx, u32 size, const ListHead &lh,
+                         const std::vector<u32> &table);
+
+// The item size warning and the index warning of item i.
+void print_item_warnings(DumpOut &out, const ListTexts &tx, u32 i, u32 table_entry, u32 item_size,
+                         u32 item_index);
+
+// The usual item identity warning: "(Env %d)Some of number/size is incorrect. " then
+// "%d != %d + %d + %d\n" (size field, fixed size, maker length, user length).
+void print_fixed_identity_warning(DumpOut &out, const char *text, u32 i, u32 item_size, u32 fixed, u32 k_len,
+                                  u32 u_len);
+
+// Word n of a record (0: the tag; 1 and 2: own index and size in environment and camera items).
+template <class R> u32 record_word(const R &rec, std::size_t n) {
+    static_assert(is_word_record<R>);
+    u32 w;
+    std::memcpy(&w, reinterpret_cast<const char *>(&rec) + 4 * n, 4);
+    return w;
+}
+template <class R> u32 record_tag(const R &rec) {
+    return record_word(rec, 0);
+}
+
+// Items made of a fixed part `h` (tag first) followed by the two blocks: environment and camera.
+template <class Item>
+void read_plain_items(TavoReader &rd, std::vector<Item> &items, u32 count, u32 item_tag) {
+    reserve_items(rd, items, count, sizeof(Item::h));
+    for (u32 i = 0; i < count; ++i) {
+        Item &it = items.emplace_back();
+        rd.record(it.h);
+        checktag(rd, record_tag(it.h), item_tag);
+        read_blocks(rd, it.h.korvane_extension_block_size, it.h.user_extension_block_size, it.k_ext,
+                    it.u_ext);
+    }
+}
+
+// A whole list of plain items (environment, camera): read, dump head, items, warnings.
+struct PlainList {
+    const ListTexts &tx;
+    u32 list_tag;
+    u32 item_tag;
+    const char *identity_warn; // "(Env %d)Some of number/size is incorrect. "
+};
+
+template <class H0, class Item, class PrintItem>
+int check_plain_list(TavoReader &rd, u32 size, const PlainList &pl, H0 &h0, std::vector<u32> &table,
+                     std::vector<Item> &items, ListExt &ext, PrintItem print_item) {
+    if (size == 0)
+        return 0;
+    rd.begin_list(size, pl.tx.name);
+    ListHead lh = read_list_header(rd, pl.tx, size, pl.list_tag, h0, table, true);
+    read_plain_items(rd, items, lh.count, pl.item_tag);
+    read_blocks(rd, lh.k_len, lh.u_len, ext.k_ext, ext.u_ext);
+    rd.end_list();
+
+    DumpOut &out = rd.out;
+    print_list_head(out, pl.tx, lh, table, ext);
+    for (u32 i = 0; i < items.size(); ++i) {
+        out.printf(pl.tx.item_title, int(i));
+        print_item(out, items[i].h);
+        print_blocks(out, items[i].k_ext, items[i].u_ext);
+    }
+    print_list_warnings(out, pl.tx, size, lh, table);
+    for (u32 i = 0; i < items.size(); ++i) {
+        const auto &h = items[i].h;
+        u32 item_size = record_word(h, 2);
+        print_item_warnings(out, pl.tx, i, table[i], item_size, record_word(h, 1));
+        print_fixed_identity_warning(out, pl.identity_warn, i, item_size, sizeof(h),
+                                     h.korvane_extension_block_size, h.user_extension_block_size);
+    }
+    return 0;
+}

@@ -1,0 +1,14 @@
+// The part list (placeholder: consumes the list's bytes so that the lists after it are read correctly).
+#include "tavo/tavo.h"
+
+int check_part_list(TavoReader &rd, u32 size) {
+    if (size == 0)
+        return 0;
+    rd.begin_list(size, "PartList");
+    rd.end_list();
+    return 0;
+}
+
+int read_part_list(TavoReader &rd) {
+    return check_part_list(rd, rd.t.fh.part_list_num);
+}

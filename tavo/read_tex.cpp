@@ -1,0 +1,14 @@
+// The texture list (placeholder: consumes the list's bytes so that the lists after it are read correctly).
+#include "tavo/tavo.h"
+
+int check_tex_list(TavoReader &rd, u32 size) {
+    if (size == 0)
+        return 0;
+    rd.begin_list(size, "TexList");
+    rd.end_list();
+    return 0;
+}
+
+int read_tex_list(TavoReader &rd) {
+    return check_tex_list(rd, rd.t.fh.tex_list_num);
+}

@@ -1,0 +1,49 @@
+// tavodump FILE [OUT]: reads a scene file with the library's own rules, prints its dump and link dump
+// lines on standard output and, with OUT, writes the scene back to OUT.
+#include <cstdio>
+#include <cstring>
+
+#include "tavo/tavo.h"
+
+namespace {
+
+int usage() {
+    std::fputs("usage: tavodump FILE [OUT]\n"
+               "  Reads the scene file FILE, checks it and prints its dump and link lines.\n"
+               "  With OUT, writes the scene read back out to OUT.\n",
+               stderr);
+    return 2;
+}
+
+// Standard output is the program's product: a failed write (full disk, closed pipe) must not end
+// in success.
+bool stdout_ok() {
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2 || argc > 3 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)
+        return usage();
+    static char outbuf[1 << 16];
+    std::setvbuf(stdout, outbuf, _IOFBF, sizeof outbuf);
+
+    TavoError error;
+    TavoReadOptions opt;
+    opt.error = &error;
+    if (tavoread(argv[1], opt) != 0) {
+        std::fprintf(stderr, "tavodump: %s: %s\n", argv[1],
+                     error.kind == TavoErrorKind::open ? "cannot open the file" : "file header rejected");
+        return 1;
+    }
+    if (!stdout_ok()) {
+        std::fprintf(stderr, "tavodump: error writing standard output\n");
+        return 1;
+    }
+    if (argc == 3 && tavowrite(argv[2]) != 0) {
+        std::fprintf(stderr, "tavodump: %s: the scene could not be written\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
