@@ -1,0 +1,196 @@
+#include "platform/vk/VkApp.h"
+
+#include "platform/vk/VkDialogs.h"
+#include "platform/vk/VkScreenshot.h"
+#include "platform/vk/VkWindow.h"
+
+#include <X11/Shell.h>
+#include <X11/cursorfont.h>
+#include <Xm/Xm.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+VkApp *theApplication = nullptr;
+
+namespace {
+
+// Takes "-screenshot FILE" out of the command line before Xt sees it.
+std::string takeScreenshotOption(int *argc, char **argv) {
+    std::string path;
+    int out = 0;
+    for (int i = 0; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "-screenshot") == 0 && i + 1 < *argc) {
+            path = argv[++i];
+            continue;
+        }
+        argv[out++] = argv[i];
+    }
+    *argc = out;
+    argv[out] = nullptr;
+    return path;
+}
+
+std::string programName(const char *argv0) {
+    if (!argv0 || !*argv0)
+        return "vkapp";
+    const char *slash = std::strrchr(argv0, '/');
+    return slash ? slash + 1 : argv0;
+}
+
+} // namespace
+
+VkApp::VkApp(const char *appClassName, int *argc, char **argv, XrmOptionDescRec *options, int numOptions)
+    : VkComponent(programName(argc && *argc > 0 ? argv[0] : nullptr).c_str()),
+      _className(appClassName ? appClassName : "VkApp") {
+    if (theApplication) {
+        std::fprintf(stderr, "%s: only one application object may exist\n", name());
+        std::exit(1);
+    }
+    int fallbackArgc = 0;
+    char *fallbackArgv[] = {nullptr};
+    if (!argc) {
+        argc = &fallbackArgc;
+        argv = fallbackArgv;
+    }
+    _screenshotPath = takeScreenshotOption(argc, argv);
+
+    XtToolkitInitialize();
+    _appContext = XtCreateApplicationContext();
+    _display = XtOpenDisplay(_appContext, nullptr, name(), _className.c_str(), options,
+                             static_cast<Cardinal>(numOptions), argc, argv);
+    if (!_display) {
+        const char *wanted = std::getenv("DISPLAY");
+        std::fprintf(stderr, "%s: cannot open X display \"%s\"\n", name(), wanted ? wanted : "");
+        std::exit(1);
+    }
+    for (int i = 0; i < *argc; ++i)
+        _argv.emplace_back(argv[i]);
+
+    // The application shell is never shown: windows are shells of their own. It is realized so
+    // that dialogs posted before any window exists have a parent window.
+    _baseWidget = XtVaAppCreateShell(name(), _className.c_str(), applicationShellWidgetClass, _display,
+                                     XmNmappedWhenManaged, False, XmNwidth, 1, XmNheight, 1, nullptr);
+    XtRealizeWidget(_baseWidget);
+    theApplication = this;
+
+    theQuestionDialog = new VkQuestionDialog("Question");
+    theWarningDialog = new VkWarningDialog("Warning");
+    theFileSelectionDialog = new VkFileSelectionDialog("File Selection");
+    theBusyDialog = new VkBusyDialog("Busy");
+    _busyDialog = theBusyDialog;
+}
+
+VkApp::~VkApp() {
+    for (VkWindow *window : std::vector<VkWindow *>(_windows.rbegin(), _windows.rend()))
+        delete window;
+    delete theQuestionDialog;
+    delete theWarningDialog;
+    delete theFileSelectionDialog;
+    delete theBusyDialog;
+    theQuestionDialog = nullptr;
+    theWarningDialog = nullptr;
+    theFileSelectionDialog = nullptr;
+    theBusyDialog = nullptr;
+    if (_baseWidget) {
+        XtDestroyWidget(_baseWidget);
+        _baseWidget = nullptr;
+    }
+    // Destroying the context closes the display as well.
+    XtDestroyApplicationContext(_appContext);
+    theApplication = nullptr;
+}
+
+void VkApp::run() {
+    if (!_screenshotPath.empty())
+        XtAppAddWorkProc(_appContext, screenshotWorkProc, this);
+    while (!_quitting)
+        XtAppProcessEvent(_appContext, XtIMAll);
+    for (VkWindow *window : std::vector<VkWindow *>(_windows.rbegin(), _windows.rend()))
+        delete window;
+}
+
+void VkApp::quitYourself() {
+    _quitting = true;
+}
+
+void VkApp::handlePendingEvents() {
+    // Drawing answers exposure events, which arrive only after the server has handled the
+    // requests that caused them; so sync and drain until a sync brings nothing new.
+    for (int round = 0; round < 50; ++round) {
+        XSync(_display, False);
+        if (!XtAppPending(_appContext))
+            return;
+        while (XtAppPending(_appContext))
+            XtAppProcessEvent(_appContext, XtIMAll);
+    }
+}
+
+void VkApp::addWindow(VkWindow *window) {
+    _windows.push_back(window);
+}
+
+void VkApp::removeWindow(VkWindow *window) {
+    std::erase(_windows, window);
+}
+
+Widget VkApp::dialogParent() const {
+    for (VkWindow *window : _windows)
+        if (window->isShown())
+            return window->shellWidget();
+    return _baseWidget;
+}
+
+void VkApp::busy(const char *message, VkComponent *parent) {
+    if (_busyDepth++ == 0) {
+        Cursor watch = XCreateFontCursor(_display, XC_watch);
+        for (VkWindow *window : _windows)
+            if (XtIsRealized(window->shellWidget()))
+                XDefineCursor(_display, XtWindow(window->shellWidget()), watch);
+        XFreeCursor(_display, watch);
+    }
+    if (_busyDialog)
+        _busyDialog->post(message, parent && parent->baseWidget() ? parent->baseWidget() : nullptr);
+    handlePendingEvents();
+}
+
+void VkApp::notBusy() {
+    if (_busyDepth == 0 || --_busyDepth > 0)
+        return;
+    for (VkWindow *window : _windows)
+        if (XtIsRealized(window->shellWidget()))
+            XUndefineCursor(_display, XtWindow(window->shellWidget()));
+    if (_busyDialog)
+        _busyDialog->unpost();
+    XFlush(_display);
+}
+
+// Waits until the windows are up and the event queue has stayed empty for a few idle rounds,
+// so that every window has drawn itself, then saves the picture and quits.
+Boolean VkApp::screenshotWorkProc(XtPointer clientData) {
+    auto *app = static_cast<VkApp *>(clientData);
+    app->handlePendingEvents();
+    if (++app->_screenshotIdleRounds < 5) {
+        XtAppAddTimeOut(
+            app->_appContext, 100,
+            [](XtPointer cd, XtIntervalId *) {
+                auto *self = static_cast<VkApp *>(cd);
+                XtAppAddWorkProc(self->_appContext, screenshotWorkProc, self);
+            },
+            app);
+        return True;
+    }
+    if (!app->takeScreenshot())
+        std::exit(1);
+    app->quitYourself();
+    return True;
+}
+
+bool VkApp::takeScreenshot() {
+    std::string error;
+    if (VkScreenshot::saveWidgets(VkScreenshot::shownShells(_baseWidget), _screenshotPath, error))
+        return true;
+    std::fprintf(stderr, "%s: %s\n", name(), error.c_str());
+    return false;
+}

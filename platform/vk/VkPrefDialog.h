@@ -1,0 +1,37 @@
+// A preference dialog: a tree of preference items with OK, Apply and Cancel buttons.
+#pragma once
+
+#include "platform/vk/VkDialogManager.h"
+
+class VkPrefItem;
+
+class VkPrefDialog : public VkDialogManager {
+public:
+    // The dialog owns `item` (and, through the groups, every item inside it).
+    explicit VkPrefDialog(const char *name, VkPrefItem *item = nullptr);
+    ~VkPrefDialog() override;
+    const char *className() const override { return "VkPrefDialog"; }
+    const char *kind() const override { return "preference"; }
+
+    VkPrefItem *item() const { return _item; }
+    // Replaces the item tree (deleting the old one); meant for createDialog(), before the widgets
+    // are built.
+    void setItem(VkPrefItem *item);
+
+    // Called on every button press with the dialog as caller and the reason (CANCEL, OK, APPLY)
+    // as call data, cast to a pointer: (VkDialogReason)(intptr_t)callData. Handlers run before
+    // the dialog takes the values over (Apply, OK) or puts the old ones back (Cancel), so they
+    // see what changed().
+    static const char *const prefCallback;
+
+protected:
+    // Builds the dialog's contents the first time it is posted. `parent` is the dialog's box,
+    // named after the dialog: install default resources on it. The base builds item().
+    virtual void createDialog(Widget parent);
+
+    Widget createDialogWidget(Widget parent) override;
+    void dialogCreated() override;
+    void buttonPressed(VkDialogReason reason) override;
+
+    VkPrefItem *_item;
+};

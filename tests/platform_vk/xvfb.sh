@@ -1,0 +1,50 @@
+#!/bin/sh
+# Starts or stops the virtual X display of the windowing tests.
+#   xvfb.sh start STATE   start Xvfb on a free display; write "DISPLAY PID" into STATE
+#   xvfb.sh stop STATE    stop the server named in STATE
+# The server picks its own free display number (-displayfd), so test runs of several people or
+# build folders at once never share or collide on a display.
+set -eu
+action=$1
+state=$2
+
+stop_server() {
+    [ -f "$state" ] || return 0
+    read -r display pid < "$state" || true
+    if [ -n "${pid:-}" ]; then
+        kill "$pid" 2>/dev/null || true
+    fi
+    rm -f "$state"
+}
+
+case "$action" in
+start)
+    stop_server
+    number="$state.number"
+    rm -f "$number"
+    # The watchdog ends a server that an interrupted test run left behind. All output goes to a
+    # log so that ctest does not wait on the server's inherited pipes.
+    timeout 1800 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        3>"$number" </dev/null >"$state.log" 2>&1 &
+    pid=$!
+    tries=0
+    while [ ! -s "$number" ]; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ] || ! kill -0 "$pid" 2>/dev/null; then
+            echo "xvfb.sh: the virtual display did not start (see $state.log)" >&2
+            kill "$pid" 2>/dev/null || true
+            exit 1
+        fi
+        sleep 0.1
+    done
+    echo ":$(head -n 1 "$number") $pid" > "$state"
+    rm -f "$number"
+    ;;
+stop)
+    stop_server
+    ;;
+*)
+    echo "usage: xvfb.sh start|stop STATE" >&2
+    exit 2
+    ;;
+esac
