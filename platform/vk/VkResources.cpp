@@ -32,7 +32,7 @@ void VkComponent::setDefaultResources(Widget w, const char *const *resourceLines
     }
     if (!defaults)
         return;
-    XrmDatabase target = XtScreenDatabase(XtScreen(w));
+    XrmDatabase target = XtScreenDatabase(XtScreenOfObject(w));
     // False: entries already in the database (the user's or an earlier setting) are kept.
     XrmCombineDatabase(defaults, &target, False);
 }

@@ -124,11 +124,12 @@ bool VkScreenshot::saveWidgets(const std::vector<Widget> &widgets, const std::st
     for (Widget w : widgets) {
         if (!w || !XtIsRealized(w))
             continue;
-        display = XtDisplay(w);
-        screen = XScreenNumberOfScreen(XtScreen(w));
+        display = XtDisplayOfObject(w);
+        screen = XScreenNumberOfScreen(XtScreenOfObject(w));
         Window child;
         int x = 0, y = 0;
-        XTranslateCoordinates(display, XtWindow(w), RootWindow(display, screen), 0, 0, &x, &y, &child);
+        XTranslateCoordinates(display, XtWindowOfObject(w), RootWindow(display, screen), 0, 0, &x, &y,
+                              &child);
         left = std::min(left, x);
         top = std::min(top, y);
         right = std::max(right, x + static_cast<int>(w->core.width));

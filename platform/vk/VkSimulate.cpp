@@ -1,5 +1,6 @@
 #include "platform/vk/VkSimulate.h"
 
+#include <X11/Xutil.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/TextF.h>
@@ -12,10 +13,10 @@ namespace {
 XEvent keyEvent(Widget w) {
     XEvent event{};
     event.xkey.type = KeyPress;
-    event.xkey.display = XtDisplay(w);
-    event.xkey.window = XtIsRealized(w) ? XtWindow(w) : None;
-    event.xkey.root = RootWindowOfScreen(XtScreen(w));
-    event.xkey.time = XtLastTimestampProcessed(XtDisplay(w));
+    event.xkey.display = XtDisplayOfObject(w);
+    event.xkey.window = XtIsRealized(w) ? XtWindowOfObject(w) : None;
+    event.xkey.root = RootWindowOfScreen(XtScreenOfObject(w));
+    event.xkey.time = XtLastTimestampProcessed(XtDisplayOfObject(w));
     event.xkey.same_screen = True;
     return event;
 }
@@ -26,12 +27,50 @@ void callAction(Widget w, const char *action, const char *param = nullptr) {
     XtCallActionProc(w, action, &event, param ? params : nullptr, param ? 1 : 0);
 }
 
+// One key press: the key that makes `c` on the display's keyboard, with Shift if needed, goes
+// to the text field's self-insert action. A character no key makes is inserted directly.
+void typeChar(Widget textField, char c) {
+    Display *display = XtDisplay(textField);
+    KeySym symbol = static_cast<unsigned char>(c);
+    KeyCode code = XKeysymToKeycode(display, symbol);
+    if (code != 0) {
+        XEvent event = keyEvent(textField);
+        event.xkey.keycode = code;
+        for (unsigned state : {0u, static_cast<unsigned>(ShiftMask)}) {
+            event.xkey.state = state;
+            char produced = 0;
+            KeySym got = NoSymbol;
+            if (XLookupString(&event.xkey, &produced, 1, &got, nullptr) == 1 && produced == c) {
+                XtCallActionProc(textField, "self-insert", &event, nullptr, 0);
+                return;
+            }
+        }
+    }
+    char one[2] = {c, 0};
+    XmTextFieldInsert(textField, XmTextFieldGetInsertionPosition(textField), one);
+}
+
+// What a button's activation hands its callbacks.
+void activate(Widget button) {
+    XEvent event = keyEvent(button);
+    XmPushButtonCallbackStruct press{};
+    press.reason = XmCR_ACTIVATE;
+    press.event = &event;
+    press.click_count = 1;
+    XtCallCallbacks(button, XmNactivateCallback, &press);
+}
+
 } // namespace
 
 void VkSimulate::click(Widget button) {
     if (!button || !XtIsSensitive(button))
         return;
-    callAction(button, "ArmAndActivate");
+    if (!XmIsGadget(button)) {
+        callAction(button, "ArmAndActivate");
+        return;
+    }
+    // Gadgets have no actions of their own; their parent calls their callbacks on a click.
+    activate(button);
 }
 
 void VkSimulate::setToggle(Widget toggle, bool on) {
@@ -44,8 +83,8 @@ void VkSimulate::typeText(Widget textField, const char *text) {
         return;
     callAction(textField, "beginning-of-line");
     callAction(textField, "delete-to-end-of-line");
-    if (text && *text)
-        callAction(textField, "insert-string", text);
+    for (const char *c = text ? text : ""; *c; ++c)
+        typeChar(textField, *c);
 }
 
 void VkSimulate::chooseOption(Widget optionMenu, int index) {
@@ -68,10 +107,5 @@ void VkSimulate::chooseOption(Widget optionMenu, int index) {
     // activates it; the same two effects, without the pane popping up.
     Widget entry = entries[static_cast<size_t>(index)];
     XtVaSetValues(optionMenu, XmNmenuHistory, entry, nullptr);
-    XEvent event = keyEvent(entry);
-    XmPushButtonCallbackStruct press{};
-    press.reason = XmCR_ACTIVATE;
-    press.event = &event;
-    press.click_count = 1;
-    XtCallCallbacks(entry, XmNactivateCallback, &press);
+    activate(entry);
 }
