@@ -47,12 +47,21 @@ bool PendingOutput::create() {
     // A short fixed name in the same folder, so the rename stays within one file system and the
     // temporary name cannot be too long where the final one is not.
     const std::size_t slash = final_path_.rfind('/');
-    std::string temp =
-        (slash == std::string::npos ? std::string() : final_path_.substr(0, slash + 1)) + ".krimpa-XXXXXX";
+    const std::string dir = slash == std::string::npos ? std::string() : final_path_.substr(0, slash + 1);
+    std::string temp = dir + ".krimpa-XXXXXX";
     fd_ = mkstemp(temp.data());
     if (fd_ < 0)
         return false;
     temp_path_ = temp;
+    // The final name must be usable too, or the failure would only show at the rename, after all
+    // the work: it must fit the folder's name limit and must not be a folder.
+    const long name_max = pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+    struct stat st;
+    const bool is_dir = stat(final_path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if ((name_max > 0 && final_path_.size() - dir.size() > static_cast<std::size_t>(name_max)) || is_dir) {
+        discard();
+        return false;
+    }
     // mkstemp makes the file private; give it the permissions a plain create would have.
     const mode_t mask = umask(0);
     umask(mask);

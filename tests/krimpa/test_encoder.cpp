@@ -71,6 +71,10 @@ std::vector<Case> edge_cases() {
     };
 }
 
+void PrintTo(const Case &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class EdgeCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(EdgeCase, FastMatcherGivesExactBytes) {

@@ -1,0 +1,246 @@
+// The programs as a user runs them: names, messages, exit statuses and files left behind.
+#include "krimpa/container.h"
+#include "krimpa/decoder.h"
+#include "krimpa/encoder.h"
+#include "krimpa/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace krimpa;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Outcome {
+    int status;
+    std::string err;
+};
+
+// Runs a program in dir with its standard error captured. A file size limit makes writes fail
+// the way a full disk does.
+Outcome run(const std::string &dir, std::vector<std::string> args, rlim_t file_size_limit = RLIM_INFINITY) {
+    const std::string err_path = dir + "/../stderr.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0 || !freopen(err_path.c_str(), "w", stderr))
+            _exit(127);
+        if (file_size_limit != RLIM_INFINITY) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit lim{file_size_limit, file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &lim);
+        }
+        std::vector<char *> argv;
+        for (auto &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream f(err_path);
+    std::string err((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+}
+
+Bytes read_file(const fs::path &p) {
+    std::ifstream f(p, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path &p, const Bytes &data) {
+    std::ofstream f(p, std::ios::binary);
+    f.write(reinterpret_cast<const char *>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+Bytes sample(std::size_t n) {
+    Bytes b;
+    for (std::size_t i = 0; i < n; i++)
+        b.push_back(static_cast<std::uint8_t>("sample data, sampled "[i % 21] + (i / 700) % 3));
+    return b;
+}
+
+std::vector<std::string> listing(const fs::path &dir) {
+    std::vector<std::string> names;
+    for (const auto &e : fs::recursive_directory_iterator(dir))
+        names.push_back(fs::relative(e.path(), dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/krimpa-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        work_ = root_ / "work";
+        fs::create_directory(work_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    Outcome run_krimpa(std::vector<std::string> args, rlim_t limit = RLIM_INFINITY) {
+        args.insert(args.begin(), KRIMPA_BIN);
+        return run(work_, args, limit);
+    }
+    Outcome run_unkrimpa(std::vector<std::string> args) {
+        args.insert(args.begin(), UNKRIMPA_BIN);
+        return run(work_, args);
+    }
+    fs::path root_, work_;
+};
+
+TEST(Naming, CompressedNameCutsAtFirstDot) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"music.bin", "music.szp"},
+        {"a.b.c", "a.szp"},
+        {"dir.v2/song.bin", "dir.szp"},
+        {"noext", "noext.szp"},
+        {"./music.bin", "./music.szp"},
+        {"../music.bin", "../music.szp"},
+        {"../../x/a.b", "../../x/a.szp"},
+        {"./../dir.v2/song.bin", "./../dir.szp"},
+        {".//music.bin", ".//music.szp"},
+        {"/abs/./x.y", "/abs/.szp"},
+        {".hidden", ".szp"},
+        {"./.hidden", "./.szp"},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(compressed_name(in), out) << in;
+}
+
+TEST(Naming, DecompressedNameReplacesLastExtension) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"music.szp", "music.bin"},     {"a.b.szp", "a.b.bin"},     {"dir.v2/song", "dir.v2/song.bin"},
+        {"./music.szp", "./music.bin"}, {".hidden", ".hidden.bin"}, {"noext", "noext.bin"},
+        {"dir/x.bin", "dir/x.bin"},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(decompressed_name(in), out) << in;
+}
+
+TEST_F(Cli, CompressesBesideTheInput) {
+    const Bytes data = sample(5000);
+    fs::create_directories(work_ / "dir.v2");
+    write_file(work_ / "dir.v2" / "song.bin", data);
+    const Outcome r = run_krimpa({"./dir.v2/song.bin"});
+    const Bytes expected = serialize(compress_buffer(data.data(), data.size()));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "IN=5000 OUT=" + std::to_string(expected.size()) + "\n");
+    EXPECT_EQ(read_file(work_ / "dir.szp"), expected);
+    // Written through a private temporary file, yet it ends up with a plain file's permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(work_ / "dir.szp").permissions()), 0666 & ~mask);
+    EXPECT_EQ(listing(work_), (std::vector<std::string>{"dir.szp", "dir.v2", "dir.v2/song.bin"}));
+}
+
+TEST_F(Cli, EmptyInputGivesHeaderOnly) {
+    write_file(work_ / "empty.bin", {});
+    const Outcome r = run_krimpa({"empty.bin"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "IN=0 OUT=16\n");
+    EXPECT_EQ(read_file(work_ / "empty.szp"),
+              (Bytes{'Y', 'a', 'y', '0', 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0, 16}));
+}
+
+TEST_F(Cli, AcceptsLongPaths) {
+    fs::path dir = work_;
+    std::string rel;
+    for (int i = 0; i < 6; i++) {
+        const std::string part(40, static_cast<char>('a' + i));
+        dir /= part;
+        rel += part + "/";
+    }
+    fs::create_directories(dir);
+    write_file(dir / "file.bin", sample(300));
+    ASSERT_GT(rel.size(), 200u);
+    EXPECT_EQ(run_krimpa({rel + "file.bin"}).status, 0);
+    EXPECT_TRUE(fs::exists(dir / "file.szp"));
+    fs::remove(dir / "file.bin");
+    EXPECT_EQ(run_unkrimpa({rel + "file.szp"}).status, 0);
+    EXPECT_EQ(read_file(dir / "file.bin"), sample(300));
+}
+
+TEST_F(Cli, UsageWithoutFileName) {
+    const Outcome r = run_krimpa({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "krimpa [file]\n");
+    EXPECT_EQ(run_unkrimpa({}).err, "unkrimpa [file]\n");
+}
+
+// Each failure prints one line, exits 1 and leaves no output (nor a temporary file).
+TEST_F(Cli, FailuresLeaveNoOutput) {
+    write_file(work_ / "big.bin", sample(20000));
+    const std::string long_name(253, 'n'); // fine as an input, too long once ".szp" is added
+    write_file(work_ / long_name, sample(10));
+    fs::create_directory(work_ / "folder");
+    const auto before = listing(work_);
+
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        rlim_t limit;
+        std::string err;
+    };
+    const std::string big_out =
+        std::to_string(serialize(compress_buffer(sample(20000).data(), 20000)).size());
+    const Case cases[] = {
+        {"missing input", {"missing.bin"}, RLIM_INFINITY, "FILE OPEN ERROR![missing.bin]\n"},
+        {"unreadable input", {"folder"}, RLIM_INFINITY, "FILE READ ERROR![folder]\n"},
+        {"output not creatable", {long_name}, RLIM_INFINITY, "FILE CREATE ERROR![" + long_name + ".szp]\n"},
+        {"disk full", {"big.bin"}, 100, "IN=20000 OUT=" + big_out + "\nFILE WRITE ERROR![big.szp]\n"},
+    };
+    for (const auto &c : cases) {
+        const Outcome r = run_krimpa(c.args, c.limit);
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_EQ(listing(work_), before) << c.what;
+    }
+}
+
+TEST_F(Cli, DecompressesAndRoundTrips) {
+    const Bytes data = sample(9000);
+    write_file(work_ / "song.raw", data);
+    ASSERT_EQ(run_krimpa({"song.raw"}).status, 0);
+    const Outcome r = run_unkrimpa({"song.szp"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(work_ / "song.bin"), data);
+}
+
+TEST_F(Cli, DecompressionNeverOverwrites) {
+    write_file(work_ / "song.raw", sample(100));
+    ASSERT_EQ(run_krimpa({"song.raw"}).status, 0);
+    write_file(work_ / "song.bin", {'k', 'e', 'e', 'p'});
+    const Outcome r = run_unkrimpa({"song.szp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "FILE EXISTS![song.bin]\n");
+    EXPECT_EQ(read_file(work_ / "song.bin"), (Bytes{'k', 'e', 'e', 'p'}));
+}
+
+TEST_F(Cli, DamagedContainerIsRefused) {
+    write_file(work_ / "song.raw", sample(3000));
+    ASSERT_EQ(run_krimpa({"song.raw"}).status, 0);
+    Bytes packed = read_file(work_ / "song.szp");
+    packed.resize(packed.size() - 1);
+    write_file(work_ / "song.szp", packed);
+    const auto before = listing(work_);
+    const Outcome r = run_unkrimpa({"song.szp"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "FILE DAMAGED![song.szp] byte stream runs out\n");
+    EXPECT_EQ(listing(work_), before);
+}
+
+} // namespace

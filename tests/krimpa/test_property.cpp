@@ -1,0 +1,149 @@
+// Both matchers agree at every position and the encoding round-trips, on many generated inputs.
+#include "krimpa/container.h"
+#include "krimpa/decoder.h"
+#include "krimpa/encoder.h"
+#include "krimpa/fast_match.h"
+#include "krimpa/reference_match.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace krimpa;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Generated {
+    std::string kind;
+    Bytes data;
+};
+
+// Inputs that stress different paths of the match search: no matches, matches everywhere with
+// few symbols, runs of all lengths, periods near the longest match, and word-like text.
+std::vector<Generated> generate(std::mt19937 &rng) {
+    std::vector<Generated> all;
+    auto byte = [&](int n) { return static_cast<std::uint8_t>(rng() % n); };
+    auto size = [&](std::size_t hi) { return static_cast<std::size_t>(rng() % hi); };
+
+    for (int i = 0; i < 6; i++) {
+        Bytes b(size(3000));
+        for (auto &c : b)
+            c = byte(256);
+        all.push_back({"random", b});
+    }
+    for (int symbols : {2, 3, 4}) {
+        Bytes b(size(2500) + 200);
+        for (auto &c : b)
+            c = byte(symbols);
+        all.push_back({"alphabet" + std::to_string(symbols), b});
+    }
+    for (int i = 0; i < 4; i++) {
+        Bytes b;
+        const std::size_t target = size(5000) + 500;
+        while (b.size() < target)
+            b.insert(b.end(), size(i % 2 ? 600 : 20) + 1, byte(3));
+        all.push_back({"runs", b});
+    }
+    for (std::size_t period : {1, 2, 3, 7, 17, 18, 19, 272, 273, 274, 300}) {
+        Bytes unit(period);
+        for (auto &c : unit)
+            c = byte(256);
+        Bytes b;
+        const std::size_t target = 1500 + size(1500);
+        while (b.size() < target)
+            b.insert(b.end(), unit.begin(), unit.end());
+        for (int k = 0; k < 3; k++) // a few damaged copies make matches stop short of the maximum
+            b[size(b.size())] ^= 1;
+        all.push_back({"period" + std::to_string(period), b});
+    }
+    static const char *words[] = {"the ", "cat ",  "sat ",       "on ", "a ",
+                                  "mat ", "then ", "catalogue ", "\n",  "at "};
+    for (int i = 0; i < 3; i++) {
+        std::string text;
+        while (text.size() < 2000 + 1000 * static_cast<std::size_t>(i))
+            text += words[rng() % 10];
+        all.push_back({"text", Bytes(text.begin(), text.end())});
+    }
+    // Longer than two window lengths, so the window slides and the chain ring wraps.
+    Bytes mixed;
+    while (mixed.size() < 10000) {
+        const std::size_t n = size(400) + 1;
+        const int style = static_cast<int>(rng() % 3);
+        for (std::size_t k = 0; k < n; k++)
+            mixed.push_back(style == 0 ? byte(256) : style == 1 ? 0 : byte(4));
+    }
+    all.push_back({"mixed", mixed});
+    return all;
+}
+
+class Property : public ::testing::Test {
+protected:
+    std::mt19937 rng{20261215};
+};
+
+TEST_F(Property, SameMatchAtEveryPosition) {
+    for (const auto &g : generate(rng)) {
+        const Bytes &in = g.data;
+        FastMatcher fast(in.data(), in.size());
+        for (std::size_t p = 0; p < in.size(); p++) {
+            std::size_t ref_off, ref_len, off, len;
+            find_longest_match(in.data(), p, in.size(), ref_off, ref_len);
+            fast.find(p, off, len);
+            ASSERT_EQ(len, ref_len) << g.kind << " size " << in.size() << " at " << p;
+            if (len > 0) {
+                ASSERT_EQ(off, ref_off) << g.kind << " size " << in.size() << " at " << p;
+            }
+        }
+    }
+}
+
+TEST_F(Property, IdenticalOutputAndExactRoundTrip) {
+    for (const auto &g : generate(rng)) {
+        const Bytes &in = g.data;
+        const Bytes fast = serialize(compress_buffer(in.data(), in.size()));
+        const Bytes ref = serialize(compress_buffer_reference(in.data(), in.size()));
+        ASSERT_EQ(fast, ref) << g.kind << " size " << in.size();
+        Bytes back;
+        std::string problem;
+        ASSERT_TRUE(decode_container(fast.data(), fast.size(), back, problem)) << g.kind << ": " << problem;
+        ASSERT_EQ(back, in) << g.kind;
+    }
+}
+
+// Large inputs are too slow for the reference; they still have to round-trip.
+TEST_F(Property, LargeInputsRoundTrip) {
+    Bytes in;
+    while (in.size() < 300000) {
+        const std::size_t n = rng() % 5000 + 1;
+        const int style = static_cast<int>(rng() % 4);
+        const std::size_t from = in.size() > 4096 ? in.size() - rng() % 4096 - 1 : 0;
+        for (std::size_t k = 0; k < n; k++) {
+            switch (style) {
+            case 0:
+                in.push_back(static_cast<std::uint8_t>(rng()));
+                break;
+            case 1:
+                in.push_back(0x55);
+                break;
+            case 2:
+                in.push_back(static_cast<std::uint8_t>(rng() % 2));
+                break;
+            default:
+                in.push_back(in.empty() ? 1 : in[from + k % (in.size() - from)]);
+                break;
+            }
+        }
+    }
+    const Bytes packed = serialize(compress_buffer(in.data(), in.size()));
+    Bytes back;
+    std::string problem;
+    ASSERT_TRUE(decode_container(packed.data(), packed.size(), back, problem)) << problem;
+    EXPECT_EQ(back, in);
+    EXPECT_LT(packed.size(), in.size());
+}
+
+} // namespace
