@@ -1,5 +1,6 @@
 #include "kiv_fixture.h"
 
+#include <cstdio>
 #include <sstream>
 
 namespace kivtest {
@@ -31,6 +32,12 @@ u32 Bytes::load() const {
     return ovi::loadBuffer(data_.data(), size());
 }
 
+std::string hex(u32 address) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", address);
+    return text;
+}
+
 Bank buildBank(const BankSpec &spec) {
     Bank result;
     Bytes samples;
@@ -49,7 +56,7 @@ Bank buildBank(const BankSpec &spec) {
         b.word32(0);
     b.word32(w).word32(tuningAt).word32(fineAt).word32(tableAt);
     for (u32 i = 0; i < w; i++)
-        b.byte(i < spec.tuning.size() ? spec.tuning[i] : 48);
+        b.byte(i < spec.tuning.size() ? spec.tuning[i] : 0xF4);
     b.align4();
     for (u32 i = 0; i < w; i++)
         b.byte(i < spec.fine.size() ? spec.fine[i] : 0).byte(0).byte(0).byte(0);

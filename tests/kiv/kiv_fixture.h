@@ -34,9 +34,9 @@ private:
     std::vector<u8> data_;
 };
 
-// A pointer bank with its sample block. Wave i uses tuning byte 48 and fine byte 0 (pitch offset
-// 0.0) unless set otherwise; each wave number has its own PCM wave record unless `shared` maps it
-// to an earlier one.
+// A pointer bank with its sample block. Wave i uses tuning byte 0xF4 and fine byte 0 (pitch offset
+// -60.0: note 60 plays at the natural rate) unless set otherwise; each wave number has its own PCM wave
+// record unless `shared` maps it to an earlier one.
 struct BankSpec {
     int waves = 4;
     std::vector<u8> tuning;  // per wave, default 48
@@ -69,6 +69,9 @@ struct Effects {
     u32 priorities = 0;
 };
 Effects buildEffects(const std::vector<Bytes> &sequences, const std::vector<s32> &priorities);
+
+// "0x%08X" of an address, as the synthesizer log prints wave records.
+std::string hex(u32 address);
 
 // Test fixture: a fresh console (stops throw ovi::ConsoleError), the library initialised with
 // `channels` channels, a default bank initialised and set as kiv_default_bank and kiv_init_bank,
