@@ -86,6 +86,9 @@ bool saveRootArea(Display *display, int screen, int x, int y, int width, int hei
 }
 
 void collectShells(Widget w, std::vector<Widget> &out) {
+    // Gadgets have neither windows nor popups.
+    if (!XtIsWidget(w))
+        return;
     if (XtIsShell(w) && XtIsRealized(w)) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(XtDisplay(w), XtWindow(w), &attributes) &&
