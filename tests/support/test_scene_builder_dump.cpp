@@ -11,15 +11,15 @@
 
 namespace {
 
-struct Run {
+struct DumpResult {
     int status;
     std::string out;
 };
 
-Run dump(const std::string &path) {
+DumpResult dump(const std::string &path) {
     std::string cmd = std::string(TAVODUMP) + " '" + path + "' 2>&1";
     FILE *p = popen(cmd.c_str(), "r");
-    Run r{-1, ""};
+    DumpResult r{-1, ""};
     if (!p)
         return r;
     char buf[4096];
@@ -38,7 +38,7 @@ TEST(SceneBuilderDump, FullSceneReadsWithoutWarnings) {
         (std::filesystem::temp_directory_path() / ("full_scene_" + std::to_string(::getpid()) + ".tavo"))
             .string();
     b.writeFile(path);
-    Run r = dump(path);
+    DumpResult r = dump(path);
     std::filesystem::remove(path);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("Warning!!"), std::string::npos) << r.out;
