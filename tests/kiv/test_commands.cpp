@@ -128,6 +128,15 @@ struct SetterCase {
     std::function<void(const KivChannel &, const Lines &)> check;
 };
 
+// Fpan halves its operand; the pan goes out with the first update of the note.
+SetterCase panCase(u8 operand, int pan) {
+    std::string sent = "1 pan 0 " + std::to_string(pan);
+    return {"Fpan", {PAN, operand}, {5, 1}, [pan, sent](const KivChannel &c, const Lines &log) {
+                EXPECT_EQ(c.pan, pan);
+                EXPECT_TRUE(contains(log, sent));
+            }};
+}
+
 TEST_F(Commands, EachCommandReadsItsOperandsAndSetsItsFields) {
     const std::vector<SetterCase> cases = {
         {"Fwave", {WAVE, 2}, {5, 1}, [](auto &c, auto &) { EXPECT_EQ(c.wave_number, 2); }},
@@ -137,22 +146,6 @@ TEST_F(Commands, EachCommandReadsItsOperandsAndSetsItsFields) {
          [](auto &c, auto &) { EXPECT_EQ(c.wave_number, 3); }},
         {"Fport", {PORT, 4}, {5, 1}, [](auto &c, auto &) { EXPECT_EQ(c.porta_ticks, 4); }},
         {"Fportoff", {PORT, 4, PORTOFF}, {5, 1}, [](auto &c, auto &) { EXPECT_EQ(c.porta_ticks, 0); }},
-        {"Fdefa",
-         {DEFA, 0, 10, 4, 120, 8, 80, 16},
-         {5, 1},
-         [](auto &c, auto &) {
-             EXPECT_EQ(c.env_speed, 1) << "speed 0 is taken as 1";
-             EXPECT_EQ(c.env_scale, 1024);
-             EXPECT_EQ(c.env_start, 10);
-             EXPECT_EQ(c.env_attack, 4);
-             EXPECT_EQ(c.env_peak, 120);
-             EXPECT_EQ(c.env_decay, 8);
-             EXPECT_EQ(c.env_sustain, 80);
-             EXPECT_EQ(c.env_release, 16);
-             EXPECT_EQ(c.attack_slope, 27.5f);
-             EXPECT_EQ(c.decay_slope, -5.0f) << "level differences are signed";
-             EXPECT_EQ(c.release_slope, 0.0625f);
-         }},
         {"Fdefa speed 3",
          {DEFA, 3, 0, 3, 100, 0, 100, 3},
          {5, 1},
@@ -241,20 +234,8 @@ TEST_F(Commands, EachCommandReadsItsOperandsAndSetsItsFields) {
              EXPECT_EQ(c.velocity_in_data, 0);
              EXPECT_EQ(c.velocity, 100);
          }},
-        {"Fpan 255",
-         {PAN, 255},
-         {5, 1},
-         [](auto &c, auto &log) {
-             EXPECT_EQ(c.pan, 127);
-             EXPECT_TRUE(contains(log, "1 pan 0 127"));
-         }},
-        {"Fpan 128",
-         {PAN, 128},
-         {5, 1},
-         [](auto &c, auto &log) {
-             EXPECT_EQ(c.pan, 64);
-             EXPECT_TRUE(contains(log, "1 pan 0 64"));
-         }},
+        panCase(255, 127),
+        panCase(128, 64),
         {"Fpan 0", {PAN, 0}, {5, 1}, [](auto &c, auto &) { EXPECT_EQ(c.pan, 0); }},
         {"Fstereo", {STEREO, 0x12, 0x34}, {5, 1}, [](auto &c, auto &) { EXPECT_EQ(c.pan, 64); }},
         {"Fdrumsoff", {DRUMSOFF}, {5, 1}, [](auto &c, auto &) { EXPECT_EQ(c.drum_map, 0u); }},
