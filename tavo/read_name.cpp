@@ -1,11 +1,78 @@
-// The name list (placeholder: consumes the list's bytes so that the lists after it are read correctly).
-#include "tavo/tavo.h"
+// The name list: the texts that every other list refers to by index.
+#include <cstdint>
+#include <cstring>
+
+#include "tavo/lists_items.h"
+#include "tavo/lists_text.h"
+
+namespace {
+
+const ListTexts name_texts = {
+    "NameList",
+    "---- NameList ----\n",
+    "%8d\n",
+    "size = %8d\n",
+    "num  = %8d\n",
+    "k ext = %8d\n",
+    "u ext = %8d\n",
+    "%d %8d bytes\n",
+    " name(%d) ",
+    "",
+    "",
+    "",
+    "", // the name list prints no warnings
+};
+
+// Text length as the file states it; computed without wrapping, so a header size beyond the name
+// size asks for more words than any list holds instead of none.
+std::uint64_t text_length(const Name_area0 &h) {
+    return std::uint64_t(u32(h.name_size - h.name_header_size));
+}
+
+bool read_name(TavoReader &rd, u32 size, Name_area &n) {
+    rd.record(n.h);
+    checktag(rd, n.h.name_tag, NAME_TAG);
+    std::uint64_t words = (text_length(n.h) + 3) / 4;
+    safe_malloc(rd, 4, size, u32(words), name_texts.name, rd.list());
+    ExtBlock text = rd.bytes(u32(4 * words));
+    n.node_name.assign(text.begin(), text.end());
+    return true;
+}
+
+// The text is the stated length, ending early at a zero byte; never more than the words held.
+void print_name(DumpOut &out, u32 i, const Name_area &n) {
+    line_title(out, " name(", i, ") ");
+    out.put("tag=");
+    out.hex10(n.h.name_tag);
+    out.put(",index = ");
+    put_d(out, n.h.this_name_index);
+    out.put(",  name = ");
+    std::size_t len = std::min<std::uint64_t>(text_length(n.h), n.node_name.size());
+    const char *text = n.node_name.data();
+    const void *zero = std::memchr(text, 0, len);
+    if (zero)
+        len = std::size_t(static_cast<const char *>(zero) - text);
+    out.put(std::string_view(text, len));
+    out.put('\n');
+}
+
+} // namespace
 
 int check_name_list(TavoReader &rd, u32 size) {
     if (size == 0)
         return 0;
-    rd.begin_list(size, "NameList");
+    TavoTables &t = rd.t;
+    rd.begin_list(size, name_texts.name);
+    ListHead lh =
+        read_list_header(rd, name_texts, size, NAME_LIST_TAG, t.namelh.h0, t.namelh.name_num_byte, false);
+    read_items(rd, t.tavoname, lh.count, [&](u32, Name_area &n) { return read_name(rd, size, n); });
+    read_blocks(rd, lh.k_len, lh.u_len, t.namel.k_ext, t.namel.u_ext);
     rd.end_list();
+
+    DumpOut &out = rd.out;
+    print_list_head(out, name_texts, lh, t.namelh.name_num_byte, t.namel);
+    for (u32 i = 0; i < t.tavoname.size(); ++i)
+        print_name(out, i, t.tavoname[i]);
     return 0;
 }
 
