@@ -98,9 +98,9 @@ void addObjects(sb::SceneBuilder &b) {
 void addShapesAndParts(sb::SceneBuilder &b) {
     b.addShape().name("table_top").triLink(CUBE_TRIS).partLink(0);
     b.addShape().name("leg").triLink(CUBE_TRIS).partLink(1);
-    b.addShape().name("globe").triLink(OCTAHEDRON_TRIS).matLink(CHECKER_MAT).partLink(2).partLink(3);
-    b.addShape().name("globe_mid").triLink(TETRAHEDRON_TRIS).partLink(4);
-    b.addShape().name("globe_low").triLink(QUAD_TRIS).partLink(5);
+    b.addShape().name("globe_body").triLink(OCTAHEDRON_TRIS).matLink(CHECKER_MAT).partLink(2).partLink(3);
+    b.addShape().name("globe_mid_body").triLink(TETRAHEDRON_TRIS).partLink(4);
+    b.addShape().name("globe_low_body").triLink(QUAD_TRIS).partLink(5);
     b.addShape().name("sign_board").triLink(QUAD_TRIS).partLink(6);
 
     b.addPart().name("top_faces").matIndex(WOOD).triGroup(CUBE_TRIS).tris(0, 12);
@@ -118,9 +118,9 @@ void addMaterialsAndTextures(sb::SceneBuilder &b) {
     b.addMaterial().name("emblem").shade(0).prim(1, 1, 1, 0.9f).tex(EMBLEM_TEX);
     b.addMaterial().name("gold").shade(1).prim(1, 0.8f, 0.2f, 1).usrFlag(0, 1);
 
-    b.addTexture().name("checker").type(kRgba16).still(32, 32, 32, 32, 0, 0, CHECKER_IMG);
+    b.addTexture().name("checker_picture").type(kRgba16).still(32, 32, 32, 32, 0, 0, CHECKER_IMG);
     b.addTexture()
-        .name("emblem")
+        .name("emblem_picture")
         .type(kRgba32)
         .frameRate(4)
         .animated(16, 16)

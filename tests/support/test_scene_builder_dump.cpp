@@ -1,11 +1,11 @@
 // The scene library's dump program reads what the builder makes without a single warning: the
 // builder and the reader agree on the layout.
 #include "tests/support/full_scene.h"
+#include "tests/support/temp_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 
@@ -34,12 +34,8 @@ DumpResult dump(const std::string &path) {
 TEST(SceneBuilderDump, FullSceneReadsWithoutWarnings) {
     sb::SceneBuilder b;
     sb::describeFullScene(b);
-    std::string path =
-        (std::filesystem::temp_directory_path() / ("full_scene_" + std::to_string(::getpid()) + ".tavo"))
-            .string();
-    b.writeFile(path);
-    DumpResult r = dump(path);
-    std::filesystem::remove(path);
+    sb::TempFile file(b.build());
+    DumpResult r = dump(file.path());
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("Warning!!"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("error"), std::string::npos) << r.out;
