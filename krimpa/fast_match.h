@@ -2,20 +2,54 @@
 // window, farthest back among equal lengths) at a small, bounded cost per byte.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace krimpa {
 
-// Hash chains over 3-byte prefixes, kept oldest first and trimmed to the window as it slides.
+// Hash chains over the first K bytes of each position, kept oldest first and trimmed to the
+// window as it slides.
 //
 // Invariant before a search at p: every bucket lists, in increasing order, exactly the positions
-// q in [max(0, p - 4096), p) with q + 3 <= size whose first three bytes hash to that bucket.
-// Walking a bucket oldest first and taking a candidate only when it is strictly longer yields the
-// farthest-back match among the longest; the walk stops once the longest possible length is
-// reached, because nothing later can replace it. That stop is what keeps runs and repeated
-// patterns cheap: there the oldest candidate already reaches the maximum.
+// q in [max(0, p - 4096), p) with q + K <= size whose first K bytes hash to that bucket.
+class WindowChains {
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    WindowChains(const std::uint8_t *input, std::size_t size, std::size_t key_length);
+    void insert(std::size_t q);
+    // Positions leave in the order they came, so the one leaving is always its bucket's oldest.
+    void remove(std::size_t q);
+    void clear();
+    std::uint32_t oldest_like(std::size_t p) const { return oldest_[hash_at(p)]; }
+    std::uint32_t next(std::uint32_t q) const { return next_[q & (kRing - 1)]; }
+    std::size_t key_length() const { return key_length_; }
+
+private:
+    static constexpr unsigned kHashBits = 14;
+    // Chain links live in a ring; it only has to outlast the window (4096 + 1 positions).
+    static constexpr std::size_t kRing = 8192;
+
+    std::uint32_t hash_at(std::size_t q) const;
+
+    const std::uint8_t *input_;
+    std::size_t size_;
+    std::size_t key_length_;
+    std::uint64_t key_mask_;
+    std::vector<std::uint32_t> oldest_;
+    std::vector<std::uint32_t> newest_;
+    std::vector<std::uint32_t> next_;
+};
+
+// Searches chains of long keys first. A level with key length K holds every position whose
+// match is K bytes or longer, so when its walk finds one, the longest match is among its
+// candidates; walked oldest first, taking a candidate only when strictly longer, the walk ends on
+// the farthest back of the longest. When a level finds nothing, no match reaches K bytes, and the
+// next level down can stop as soon as it reaches K - 1. The long keys keep walks short where
+// short prefixes repeat everywhere (few symbols, zero-padded records); stopping at the longest
+// possible length keeps runs and repeated patterns cheap, where the oldest candidate reaches it.
 //
 // Positions passed to find() must not decrease.
 class FastMatcher {
@@ -24,25 +58,14 @@ public:
     void find(std::size_t p, std::size_t &offset, std::size_t &length);
 
 private:
-    static constexpr unsigned kHashBits = 15;
-    // Chain links live in a ring; it only has to outlast the window (4096 + 1 positions).
-    static constexpr std::size_t kRing = 8192;
-    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-
-    std::uint32_t hash_at(std::size_t q) const;
     void slide_to(std::size_t p);
-    void insert(std::size_t q);
-    void remove(std::size_t q);
-    void reset(std::size_t start);
     std::size_t common_length(std::size_t q, std::size_t p, std::size_t limit) const;
 
     const std::uint8_t *input_;
     std::size_t size_;
     std::size_t inserted_to_ = 0; // positions below this have been inserted ...
     std::size_t removed_to_ = 0;  // ... and those below this removed again
-    std::vector<std::uint32_t> oldest_;
-    std::vector<std::uint32_t> newest_;
-    std::vector<std::uint32_t> next_;
+    std::array<WindowChains, 2> levels_;
 };
 
 } // namespace krimpa

@@ -1,0 +1,106 @@
+// Times the two matchers inside the encoder.
+//   krimpa_bench match BYTES RUNS FILE...  both matchers on a BYTES-long slice from the middle of
+//                                          each file: identical output required, speed ratio
+//   krimpa_bench fast RUNS FILE...         the fast matcher on whole files, nanoseconds per byte
+// Times are medians of RUNS runs, in processor time.
+#include "krimpa/container.h"
+#include "krimpa/encoder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes load(const char *path) {
+    std::ifstream f(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// Processor time, not wall time: the machines this runs on are shared, and the wall clock then
+// mostly measures the neighbours.
+double cpu_seconds() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+template <class F> double median_seconds(int runs, F &&work) {
+    std::vector<double> t;
+    for (int i = 0; i < runs; i++) {
+        const double start = cpu_seconds();
+        work();
+        t.push_back(cpu_seconds() - start);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+const char *base_name(const char *path) {
+    const char *slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+int compare_matchers(std::size_t slice, int runs, int count, char **files) {
+    double ref_total = 0, fast_total = 0;
+    std::size_t bytes_total = 0;
+    bool identical = true;
+    std::printf("%-18s %10s %14s %14s %9s\n", "file", "bytes", "reference ns/B", "fast ns/B", "speedup");
+    for (int i = 0; i < count; i++) {
+        const Bytes whole = load(files[i]);
+        const std::size_t n = std::min(slice, whole.size());
+        const Bytes in(whole.begin() + static_cast<std::ptrdiff_t>((whole.size() - n) / 2),
+                       whole.begin() + static_cast<std::ptrdiff_t>((whole.size() - n) / 2 + n));
+        Bytes ref_out, fast_out;
+        const double ref = median_seconds(runs, [&] {
+            ref_out = krimpa::serialize(krimpa::compress_buffer_reference(in.data(), in.size()));
+        });
+        const double fast = median_seconds(
+            runs, [&] { fast_out = krimpa::serialize(krimpa::compress_buffer(in.data(), in.size())); });
+        const bool same = ref_out == fast_out;
+        identical = identical && same;
+        std::printf("%-18s %10zu %14.1f %14.2f %8.0fx%s\n", base_name(files[i]), n, ref * 1e9 / double(n),
+                    fast * 1e9 / double(n), ref / fast, same ? "" : "  OUTPUT DIFFERS");
+        ref_total += ref;
+        fast_total += fast;
+        bytes_total += n;
+    }
+    std::printf("matcher: %zu bytes, reference %.1f ns/B, fast %.2f ns/B, output %s\n", bytes_total,
+                ref_total * 1e9 / double(bytes_total), fast_total * 1e9 / double(bytes_total),
+                identical ? "identical" : "DIFFERENT");
+    std::printf("fast matcher speed over reference: %.0fx (bar: at least 30x)\n", ref_total / fast_total);
+    return identical ? 0 : 1;
+}
+
+int time_fast(int runs, int count, char **files) {
+    std::printf("%-18s %10s %10s %8s\n", "file", "bytes", "ns/B", "ratio");
+    for (int i = 0; i < count; i++) {
+        const Bytes in = load(files[i]);
+        std::size_t packed = 0;
+        const double t = median_seconds(
+            runs, [&] { packed = krimpa::compress_buffer(in.data(), in.size()).container_size(); });
+        std::printf("%-18s %10zu %10.2f %8.3f\n", base_name(files[i]), in.size(), t * 1e9 / double(in.size()),
+                    double(packed) / double(in.size()));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "match" && argc > 4)
+        return compare_matchers(std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]), argc - 4, argv + 4);
+    if (mode == "fast" && argc > 3)
+        return time_fast(std::atoi(argv[2]), argc - 3, argv + 3);
+    std::fputs("krimpa_bench match BYTES RUNS FILE... | krimpa_bench fast RUNS FILE...\n", stderr);
+    return 1;
+}

@@ -1,0 +1,237 @@
+// Writes the compressor benchmark's inputs, the same bytes on every run and machine:
+//   <corpus-dir>: a 17 MiB mix of text, source code, binary records, samples, zero runs and
+//                 random data, the kinds of files the compressor meets;
+//   <worst-dir>:  inputs that used to be the costly ones for longest-match search (one long run,
+//                 a repeated 273-byte pattern, random data, a two-symbol alphabet).
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::size_t MiB = 1 << 20;
+
+// splitmix64: small, fast and fully determined by the seed.
+struct Rng {
+    std::uint64_t s;
+    std::uint64_t next() {
+        std::uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+    // Skewed towards small values, like word frequencies.
+    std::size_t zipf(std::size_t n) {
+        const double u = static_cast<double>(next() >> 11) / 9007199254740992.0;
+        return static_cast<std::size_t>(std::pow(static_cast<double>(n), u)) - 1;
+    }
+};
+
+const char *const kWords[] = {
+    "the",      "of",         "and",     "to",     "in",      "a",        "is",      "that",      "for",
+    "it",       "as",         "was",     "with",   "be",      "by",       "on",      "not",       "he",
+    "this",     "are",        "or",      "his",    "from",    "at",       "which",   "but",       "have",
+    "an",       "had",        "they",    "you",    "were",    "their",    "one",     "all",       "we",
+    "can",      "her",        "has",     "there",  "been",    "if",       "more",    "when",      "will",
+    "would",    "who",        "so",      "no",     "console", "scene",    "texture", "channel",   "window",
+    "sequence", "compressed", "render",  "light",  "camera",  "material", "object",  "animation", "frame",
+    "voice",    "memory",     "address", "player", "effect",  "sample",   "pitch",   "volume",    "envelope",
+    "vibrato",  "graph"};
+constexpr std::size_t kWordCount = sizeof(kWords) / sizeof(kWords[0]);
+
+Bytes text(Rng &rng, std::size_t size) {
+    std::string out;
+    while (out.size() < size) {
+        const std::size_t words = 6 + rng.below(18);
+        for (std::size_t i = 0; i < words; i++) {
+            std::string w = kWords[rng.zipf(kWordCount)];
+            if (i == 0)
+                w[0] = static_cast<char>(w[0] - 'a' + 'A');
+            out += w;
+            out += i + 1 == words ? ". " : rng.below(9) == 0 ? ", " : " ";
+        }
+        if (rng.below(6) == 0)
+            out += "\n\n";
+    }
+    out.resize(size);
+    return Bytes(out.begin(), out.end());
+}
+
+Bytes source(Rng &rng, std::size_t size) {
+    static const char *const types[] = {"int", "u32", "float", "static void", "const char*", "KivChannel*"};
+    static const char *const names[] = {"count", "index", "chan",  "voice", "offset", "length",
+                                        "frame", "node",  "value", "table", "pos",    "mask"};
+    std::string out;
+    auto name = [&] {
+        return std::string(names[rng.zipf(12)]) + (rng.below(3) ? "" : std::to_string(rng.below(8)));
+    };
+    while (out.size() < size) {
+        out +=
+            "/* " + std::string(kWords[rng.zipf(kWordCount)]) + " " + kWords[rng.zipf(kWordCount)] + " */\n";
+        out += std::string(types[rng.below(6)]) + " " + name() + "_" + name() + "(" + types[rng.below(3)] +
+               " " + name() + ")\n{\n";
+        const std::size_t lines = 3 + rng.below(20);
+        int depth = 1;
+        for (std::size_t i = 0; i < lines; i++) {
+            out += std::string(4 * depth, ' ');
+            switch (rng.below(5)) {
+            case 0:
+                out += "if (" + name() + " < " + std::to_string(rng.zipf(4096)) + ") {\n";
+                depth += depth < 4;
+                continue;
+            case 1:
+                out += name() + " = " + name() + " + " + std::to_string(rng.zipf(256)) + ";\n";
+                break;
+            case 2:
+                out += "for (" + name() + " = 0; " + name() + " < " + name() + "; " + name() + "++)\n";
+                break;
+            case 3:
+                out += "return " + name() + ";\n";
+                break;
+            default:
+                out += name() + "->" + name() + " |= 0x" + std::to_string(rng.below(100)) + ";\n";
+                break;
+            }
+            if (depth > 1 && rng.below(3) == 0) {
+                depth--;
+                out += std::string(4 * depth, ' ') + "}\n";
+            }
+        }
+        while (depth-- > 1)
+            out += std::string(4 * (depth + 1) - 4, ' ') + "}\n";
+        out += "}\n\n";
+    }
+    out.resize(size);
+    return Bytes(out.begin(), out.end());
+}
+
+void put32(Bytes &b, std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8)
+        b.push_back(static_cast<std::uint8_t>(v >> s));
+}
+
+// 32-byte big-endian records: an id, a kind, three coordinates, flags, a short name.
+Bytes records(Rng &rng, std::size_t size) {
+    Bytes out;
+    std::uint32_t id = 1000;
+    float x = 0, y = 0, z = 0;
+    while (out.size() < size) {
+        put32(out, id++);
+        put32(out, static_cast<std::uint32_t>(rng.zipf(16)));
+        for (float *c : {&x, &y, &z}) {
+            *c += static_cast<float>(rng.below(200)) / 100.0f - 1.0f;
+            std::uint32_t bits;
+            std::memcpy(&bits, c, 4);
+            put32(out, bits);
+        }
+        put32(out, rng.below(4) ? 0x00000001u : static_cast<std::uint32_t>(rng.next()) & 0xFF00);
+        const char *w = kWords[rng.zipf(kWordCount)];
+        for (int i = 0; i < 8; i++)
+            out.push_back(*w ? static_cast<std::uint8_t>(*w++) : 0);
+    }
+    out.resize(size);
+    return out;
+}
+
+// 16-bit big-endian audio: two drifting tones plus a little noise.
+Bytes samples(Rng &rng, std::size_t size) {
+    Bytes out;
+    double a = 0, b = 0, fa = 0.03, fb = 0.011;
+    while (out.size() < size) {
+        a += fa;
+        b += fb;
+        if (rng.below(4000) == 0)
+            fa = 0.01 + static_cast<double>(rng.below(100)) / 1000.0;
+        const double v = 9000 * std::sin(a) + 4000 * std::sin(b) + static_cast<double>(rng.below(64)) - 32;
+        const auto s = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
+        out.push_back(static_cast<std::uint8_t>(s >> 8));
+        out.push_back(static_cast<std::uint8_t>(s));
+    }
+    out.resize(size);
+    return out;
+}
+
+// Mostly zero, with short stretches of data: the padding of ROM images and sparse tables.
+Bytes zero_runs(Rng &rng, std::size_t size) {
+    Bytes out;
+    while (out.size() < size) {
+        out.insert(out.end(), 64 + rng.zipf(20000), 0);
+        for (std::size_t n = rng.below(48); n > 0; n--)
+            out.push_back(static_cast<std::uint8_t>(rng.next()));
+    }
+    out.resize(size);
+    return out;
+}
+
+Bytes random_bytes(Rng &rng, std::size_t size) {
+    Bytes out(size);
+    for (auto &c : out)
+        c = static_cast<std::uint8_t>(rng.next() >> 56);
+    return out;
+}
+
+Bytes one_run(std::size_t size) {
+    return Bytes(size, 0xAA);
+}
+
+Bytes pattern_273(Rng &rng, std::size_t size) {
+    const Bytes unit = random_bytes(rng, 273);
+    Bytes out;
+    while (out.size() < size)
+        out.insert(out.end(), unit.begin(), unit.end());
+    out.resize(size);
+    return out;
+}
+
+Bytes two_symbols(Rng &rng, std::size_t size) {
+    Bytes out(size);
+    for (auto &c : out)
+        c = (rng.next() >> 40) & 1 ? 'b' : 'a';
+    return out;
+}
+
+bool write(const std::filesystem::path &path, const Bytes &data) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 3) {
+        std::fputs("krimpa_corpus corpus-dir worst-dir\n", stderr);
+        return 1;
+    }
+    const std::filesystem::path corpus = argv[1], worst = argv[2];
+    std::filesystem::create_directories(corpus);
+    std::filesystem::create_directories(worst);
+    Rng rng{20261215};
+    const std::pair<std::filesystem::path, Bytes> files[] = {
+        {corpus / "text.txt", text(rng, 3 * MiB)},
+        {corpus / "source.c", source(rng, 3 * MiB)},
+        {corpus / "records.bin", records(rng, 3 * MiB)},
+        {corpus / "samples.raw", samples(rng, 3 * MiB)},
+        {corpus / "zeros.bin", zero_runs(rng, 2 * MiB)},
+        {corpus / "random.bin", random_bytes(rng, 3 * MiB)},
+        {worst / "one_run.bin", one_run(4 * MiB)},
+        {worst / "pattern273.bin", pattern_273(rng, 4 * MiB)},
+        {worst / "random.bin", random_bytes(rng, 4 * MiB)},
+        {worst / "two_symbols.bin", two_symbols(rng, 4 * MiB)},
+    };
+    for (const auto &[path, data] : files) {
+        if (!write(path, data)) {
+            std::fprintf(stderr, "krimpa_corpus: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
