@@ -14,12 +14,14 @@ FRAMES=${FRAMES:-10000}
 BUILD=${BUILD:-build}
 
 command -v valgrind >/dev/null || { echo "kiv_frame.sh: valgrind is not installed (scripts/install-deps.sh)" >&2; exit 1; }
-cmake -S . -B "$BUILD" >/dev/null
-cmake --build "$BUILD" --target kiv_frame_bench -j2 >/dev/null
-bench="$BUILD/bin/kiv_frame_bench"
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+if ! { cmake -S . -B "$BUILD" && cmake --build "$BUILD" --target kiv_frame_bench -j2; } >"$work/build.log" 2>&1; then
+    cat "$work/build.log" >&2
+    exit 1
+fi
+bench="$BUILD/bin/kiv_frame_bench"
 
 # Prints the instructions per visit of a busy channel (per channel visit for the idle song).
 measure() {

@@ -47,9 +47,16 @@ struct Dice {
     }
 };
 
-// A note sequence covering `ticks` ticks with notes of 3 to 10 ticks, then Fstop.
-Block noteTrack(Dice &dice, u32 ticks) {
+// A note sequence covering `ticks` ticks with notes of 3 to 10 ticks, then Fstop. A dense track first
+// defines its envelope and vibrato and moves each release one tick before the note's end.
+Block noteTrack(Dice &dice, u32 ticks, bool dense, int track) {
     Block b;
+    if (dense) {
+        for (u32 v : {0x84u, 1u, 0u, 6u, 127u, 20u, 90u, 10u}) // Fdefa
+            b.byte(v);
+        b.byte(0x88).byte(2 + track % 5).byte(10 + track).byte(25); // Fvibup: depth 0.5 semitone
+        b.byte(0x87).byte(1);                                       // Fendit
+    }
     for (u32 t = 0; t < ticks;) {
         u32 length = 3 + dice.next(8);
         b.byte(48 + dice.next(19));
@@ -102,7 +109,7 @@ u32 buildSong(bool dense, u32 ticks) {
     Dice dice{12345};
     std::vector<Block> notes, volumes, bends;
     for (int t = 0; t < kChannels; t++) {
-        notes.push_back(noteTrack(dice, ticks));
+        notes.push_back(noteTrack(dice, ticks, dense, t));
         volumes.push_back(valueTrack(dice, ticks + 16, 100, 20));
         bends.push_back(valueTrack(dice, ticks + 16, 64, 6));
     }
@@ -134,19 +141,6 @@ u32 buildSong(bool dense, u32 ticks) {
     return load(song);
 }
 
-// The envelope and vibrato a song sets with its definition commands, given to every channel.
-void shapeChannels(int channel) {
-    u32 envelope = ovi::reserveData(8);
-    const u8 def[7] = {1, 0, 6, 127, 20, 90, 10};
-    ovi::loadBufferAt(envelope, def, 7);
-    KivChannel *c = kivChannel(channel);
-    __KivIntLoadEnvelope(c, envelope);
-    c->vib_delay = static_cast<u8>(2 + channel % 5);
-    c->vib_rate = static_cast<u8>(10 + channel);
-    c->vib_depth = 0.5f;
-    c->endit_ticks = 1;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -166,8 +160,6 @@ int main(int argc, char **argv) {
     if (kind != "idle") {
         // Enough ticks for every frame, at 409 clock units per frame.
         KivStartSong(buildSong(kind == "dense", frameCount * 409 / 256 + 64));
-        for (int i = 0; kind == "dense" && i < kChannels; i++)
-            shapeChannels(i);
     }
     u64 busy = 0;
     for (u32 f = 0; f < frameCount; f++) {

@@ -77,4 +77,20 @@ TEST_F(Malformed, SongTablesOutsideMemoryStop) {
                                                    " lies outside console memory (0x80000000..0x807FFFFF)");
 }
 
+// Loops that never let time pass would hang the frame handler; they stop with a message instead.
+TEST_F(Malformed, SequencesThatNeverAdvanceTimeStop) {
+    const Bytes cases[] = {
+        Bytes{0x95, 0x00, 0x96},                         // endless loop around no note
+        Bytes{0x95, 0x00, 0x3C, 0x00, 0x96},             // endless loop around a note of length 0
+        Bytes{0xA1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, // jump to itself
+    };
+    for (const Bytes &track : cases) {
+        start(2);
+        u32 song = buildSong({track});
+        KivStartSong(song);
+        std::string message = stopMessage([&] { frames(1); });
+        EXPECT_NE(message.find("loops without advancing time"), std::string::npos) << message;
+    }
+}
+
 } // namespace
