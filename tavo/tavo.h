@@ -26,6 +26,7 @@ enum class TavoErrorKind {
     open,   // the file cannot be opened
     header, // the file header was rejected
     data,   // a fatal data error (tag, count beyond its list, read failure)
+    write,  // the output file could not be written completely (open: not created)
 };
 
 struct TavoError {

@@ -41,9 +41,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "tavodump: error writing standard output\n");
         return 1;
     }
+    // A failed write ends like the library's other fatal errors; the old OUT is left as it was.
     if (argc == 3 && tavowrite(argv[2]) != 0) {
         std::fprintf(stderr, "tavodump: %s: the scene could not be written\n", argv[2]);
-        return 1;
+        return -1;
     }
     return 0;
 }
