@@ -113,6 +113,18 @@ void VkApp::run() {
 
 void VkApp::quitYourself() {
     _quitting = true;
+    // run() may be waiting for the next event when this is called from a work procedure or a
+    // timer; an event sent to our own shell ends that wait.
+    if (!_baseWidget || !XtIsRealized(_baseWidget))
+        return;
+    XEvent wake{};
+    wake.xclient.type = ClientMessage;
+    wake.xclient.display = _display;
+    wake.xclient.window = XtWindow(_baseWidget);
+    wake.xclient.message_type = XInternAtom(_display, "VK_WAKE", False);
+    wake.xclient.format = 32;
+    XSendEvent(_display, XtWindow(_baseWidget), False, NoEventMask, &wake);
+    XFlush(_display);
 }
 
 void VkApp::handlePendingEvents() {

@@ -10,6 +10,7 @@
 
 #include <Xm/Label.h>
 #include <cstdio>
+#include <cstdlib>
 #include <png.h>
 #include <set>
 #include <string>
@@ -125,6 +126,24 @@ TEST_F(Screenshot, AFailedSaveReportsItAndLeavesNoFile) {
     struct stat info;
     EXPECT_NE(stat(dir.c_str(), &info), 0);
     EXPECT_FALSE(VkScreenshot::saveWidgets({}, dir + "/shot.png", error));
+}
+
+} // namespace
+
+namespace {
+
+// A program started with "-screenshot FILE" saves its windows once drawn and quits by itself.
+TEST(ScreenshotOption, SavesThePictureAndEndsTheProgram) {
+    vkTestApp(); // sets up the display for the child as well
+    std::string path = std::string(VK_TEST_OUTPUT_DIR) + "/vk-option.png";
+    std::remove(path.c_str());
+    std::string command = std::string("'") + VK_SAMPLE_APP + "' -screenshot '" + path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Picture picture;
+    ASSERT_TRUE(readPng(path, picture));
+    // The window, and the dialog if it reaches beyond it.
+    EXPECT_GE(picture.width, 640);
+    EXPECT_GE(picture.height, 480);
 }
 
 } // namespace
