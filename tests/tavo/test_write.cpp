@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "tavo/writer.h"
+#include "tests/support/full_scene.h"
 #include "tests/support/scene_builder.h"
 
 namespace fs = std::filesystem;
@@ -130,8 +131,15 @@ INSTANTIATE_TEST_SUITE_P(Scenes, RoundTrip,
                                            RoundTripCase{"ExtBlocksEverywhere", extBlocksEverywhere},
                                            RoundTripCase{"ManyLightRecords", manyLightRecords},
                                            RoundTripCase{"RawLists", rawLists},
-                                           RoundTripCase{"AbsentLists", absentLists}),
+                                           RoundTripCase{"AbsentLists", absentLists},
+                                           RoundTripCase{"FullScene", sb::describeFullScene}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(WriteTest, ExampleSceneRoundTrip) {
+    Bytes file = slurp("examples/scene.tavo");
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(written(read(file)), file);
+}
 
 // An edit that keeps the size fields right (as the editor's link editing does) comes out as held:
 // one more scene object link makes the file, the scene list and the scene four bytes longer.
