@@ -8,10 +8,10 @@
 
 namespace krimpa {
 
-WindowChains::WindowChains(const std::uint8_t *input, std::size_t size, std::size_t key_length)
-    : input_(input), size_(size), key_length_(key_length), oldest_(std::size_t{1} << kHashBits, kNone),
-      newest_(std::size_t{1} << kHashBits, kNone), next_(kRing, kNone) {
-    // The bytes a copy of key_length_ bytes fills: the low ones on a little-endian machine.
+WindowChains::WindowChains(std::size_t size, std::size_t key_length)
+    : size_(size), key_length_(key_length), buckets_(std::size_t{1} << kHashBits), next_(kRing, kNone),
+      hash_of_(kRing, 0) {
+    // The bytes of the first key_length bytes in memory: the low ones on a little-endian machine.
     if (key_length >= 8)
         key_mask_ = ~0ull;
     else if constexpr (std::endian::native == std::endian::little)
@@ -20,48 +20,47 @@ WindowChains::WindowChains(const std::uint8_t *input, std::size_t size, std::siz
         key_mask_ = ~0ull << (8 * (8 - key_length));
 }
 
-// Keys of up to 8 bytes; callers only hash positions with key_length_ bytes left. The masked
-// eight-byte load and the short copy near the end give the same value for the same key bytes.
-std::uint32_t WindowChains::hash_at(std::size_t q) const {
-    std::uint64_t key = 0;
-    if (q + 8 <= size_) {
-        std::memcpy(&key, input_ + q, 8);
-        key &= key_mask_;
-    } else {
-        std::memcpy(&key, input_ + q, key_length_);
-    }
-    return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
-}
-
-void WindowChains::insert(std::size_t q) {
+void WindowChains::insert(std::size_t q, std::uint64_t word) {
     if (q + key_length_ > size_)
         return;
-    const std::uint32_t h = hash_at(q);
-    next_[q & (kRing - 1)] = kNone;
-    if (newest_[h] == kNone)
-        oldest_[h] = static_cast<std::uint32_t>(q);
+    const std::uint32_t h = hash(word);
+    Bucket &b = buckets_[h];
+    const std::size_t slot = q & (kRing - 1);
+    next_[slot] = kNone;
+    hash_of_[slot] = static_cast<std::uint16_t>(h);
+    if (b.newest == kNone)
+        b.oldest = static_cast<std::uint32_t>(q);
     else
-        next_[newest_[h] & (kRing - 1)] = static_cast<std::uint32_t>(q);
-    newest_[h] = static_cast<std::uint32_t>(q);
+        next_[b.newest & (kRing - 1)] = static_cast<std::uint32_t>(q);
+    b.newest = static_cast<std::uint32_t>(q);
 }
 
 void WindowChains::remove(std::size_t q) {
     if (q + key_length_ > size_)
         return;
-    const std::uint32_t h = hash_at(q);
-    oldest_[h] = next_[q & (kRing - 1)];
-    if (oldest_[h] == kNone)
-        newest_[h] = kNone;
+    const std::size_t slot = q & (kRing - 1);
+    Bucket &b = buckets_[hash_of_[slot]];
+    b.oldest = next_[slot];
+    if (b.oldest == kNone)
+        b.newest = kNone;
 }
 
 void WindowChains::clear() {
-    std::fill(oldest_.begin(), oldest_.end(), kNone);
-    std::fill(newest_.begin(), newest_.end(), kNone);
+    std::fill(buckets_.begin(), buckets_.end(), Bucket{});
 }
 
 FastMatcher::FastMatcher(const std::uint8_t *input, std::size_t size)
     : input_(input),
-      size_(size), levels_{WindowChains(input, size, 8), WindowChains(input, size, kMinMatch)} {}
+      size_(size), levels_{WindowChains(size, 8), WindowChains(size, 4), WindowChains(size, kMinMatch)} {}
+
+std::uint64_t FastMatcher::word_at(std::size_t q) const {
+    std::uint64_t word = 0;
+    if (q + 8 <= size_)
+        std::memcpy(&word, input_ + q, 8);
+    else
+        std::memcpy(&word, input_ + q, size_ - q);
+    return word;
+}
 
 void FastMatcher::slide_to(std::size_t p) {
     const std::size_t w = p > kWindow ? p - kWindow : 0;
@@ -75,9 +74,21 @@ void FastMatcher::slide_to(std::size_t p) {
     for (; removed_to_ < w; removed_to_++)
         for (auto &level : levels_)
             level.remove(removed_to_);
-    for (; inserted_to_ < p; inserted_to_++)
+    // Bucket tables are larger than the nearest cache; asking for the buckets of a position a
+    // few steps ahead lets those loads overlap instead of waiting one after another.
+    constexpr std::size_t kAhead = 8;
+    for (; inserted_to_ < p; inserted_to_++) {
+        if (inserted_to_ + kAhead + 8 <= size_) {
+            const std::uint64_t ahead = word_at(inserted_to_ + kAhead);
+            for (auto &level : levels_) {
+                level.prefetch(ahead);
+                level.prefetch_removal(inserted_to_ + kAhead - std::min(inserted_to_ + kAhead, kWindow));
+            }
+        }
+        const std::uint64_t word = word_at(inserted_to_);
         for (auto &level : levels_)
-            level.insert(inserted_to_);
+            level.insert(inserted_to_, word);
+    }
 }
 
 // Bytes in common at q and p, up to limit. Eight bytes at a time: q + limit <= p + limit <= size
@@ -104,12 +115,19 @@ void FastMatcher::find(std::size_t p, std::size_t &offset, std::size_t &length) 
     length = 0;
     slide_to(p);
     std::size_t cap = std::min(size_ - p, kMaxMatch);
+    if (cap < kMinMatch)
+        return;
+    const std::uint64_t word = word_at(p);
+    // Most positions of data that does not repeat have no 3-byte match at all; asking the
+    // shortest keys first spares the longer levels there.
+    if (levels_.back().oldest_like(word) == WindowChains::kNone)
+        return;
     for (const auto &level : levels_) {
         const std::size_t key = level.key_length();
         if (cap < key)
             continue;
         std::size_t best = key - 1;
-        for (std::uint32_t q = level.oldest_like(p); q != WindowChains::kNone; q = level.next(q)) {
+        for (std::uint32_t q = level.oldest_like(word); q != WindowChains::kNone; q = level.next(q)) {
             // A candidate can only be strictly longer if it agrees one byte past the current best.
             if (input_[q + best] != input_[p + best])
                 continue;

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Compressor benchmark. Generates a 17 MiB mixed corpus (text, source code, binary records,
+# samples, zero runs, random data) and worst-case inputs, then prints:
+#   1. the fast matcher's speed over the literal reference search, both inside the encoder, on a
+#      64 KiB slice of each corpus file (the reference is far too slow for 17 MiB), with the
+#      outputs compared byte for byte;
+#   2. the fast matcher's cost per byte on each whole file, worst cases included, to show that the
+#      work per byte stays bounded;
+#   3. krimpa's time over gzip -6's on the whole corpus, one process per file for both.
+# Times are processor time (user + system), medians of RUNS runs: the machines are shared, and
+# processor time is far less disturbed by neighbours than the wall clock (also printed).
+# Usage: bench/krimpa.sh [build-dir]   (default build/; RUNS=5 by default)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build}")
+runs=${RUNS:-5}
+
+cmake -S "$root" -B "$build" >/dev/null
+cmake --build "$build" -j2 --target krimpa krimpa_bench krimpa_corpus >/dev/null
+bin=$build/bin
+
+work=$(mktemp -d /tmp/krimpa-bench-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+"$bin/krimpa_corpus" "$work/corpus" "$work/worst"
+files=("$work"/corpus/*)
+corpus_bytes=$(cat "${files[@]}" | wc -c)
+echo "corpus: ${#files[@]} files, $corpus_bytes bytes"
+
+echo
+echo "== 1. matchers on 64 KiB slices (median of 3)"
+"$bin/krimpa_bench" match 65536 3 "${files[@]}"
+
+echo
+echo "== 2. fast matcher per byte on whole files (median of 3)"
+"$bin/krimpa_bench" fast 3 "${files[@]}" "$work"/worst/*
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Prints "processor-seconds wall-seconds" for one pass of a command over every corpus file.
+measure() {
+    local TIMEFORMAT='%3U %3S %3R'
+    { time (for f in "${files[@]}"; do "$@" "$f"; done); } 2>&1 >/dev/null | tail -1 |
+        awk '{ printf "%.3f %.3f\n", $1 + $2, $3 }'
+}
+krimpa_one() { "$bin/krimpa" "$1" 2>/dev/null; }
+gzip_one() { gzip -6 -c "$1" >"$1.gz"; }
+
+echo
+echo "== 3. krimpa and gzip -6 on the whole corpus ($runs runs, alternating)"
+: >"$work/k.txt"
+: >"$work/g.txt"
+for _ in $(seq "$runs"); do
+    measure krimpa_one >>"$work/k.txt"
+    measure gzip_one >>"$work/g.txt"
+done
+k_cpu=$(cut -d' ' -f1 "$work/k.txt" | median)
+g_cpu=$(cut -d' ' -f1 "$work/g.txt" | median)
+k_wall=$(cut -d' ' -f2 "$work/k.txt" | median)
+g_wall=$(cut -d' ' -f2 "$work/g.txt" | median)
+k_size=$(cat "$work"/corpus/*.szp | wc -c)
+g_size=$(cat "$work"/corpus/*.gz | wc -c)
+echo "krimpa:  processor ${k_cpu} s, wall ${k_wall} s, output $k_size bytes"
+echo "gzip -6: processor ${g_cpu} s, wall ${g_wall} s, output $g_size bytes"
+awk -v k="$k_wall" -v g="$g_wall" 'BEGIN { printf "krimpa time over gzip -6 (wall): %.2f\n", k / g }'
+awk -v k="$k_cpu" -v g="$g_cpu" 'BEGIN { printf "krimpa time over gzip -6 (processor): %.2f (bar: at most 1.0)\n", k / g }'
