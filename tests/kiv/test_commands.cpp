@@ -669,3 +669,31 @@ TEST_F(Commands, StartedEffectWithoutAChannelChangesNothing) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Data outside the format stops with a message instead of writing past the loop stack or reading
+// song tables that an effect does not have.
+
+TEST_F(Commands, DataOutsideTheFormatStopsWithAMessage) {
+    struct Case {
+        const char *name;
+        Bytes effect;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"fifth nested loop", {FOR, 2, FOR, 2, FOR, 2, FOR, 2, FOR, 2, 0, 1, STOP}, "fifth nested loop"},
+        {"Fenvelope in an effect", {ENVELOPE, 0, 0, 1, STOP}, "0x00000010"},
+        {"Fdrums in an effect", {DRUMS, 0, 0, 1, STOP}, "0x00000014"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        start(2, 1, {Bytes{}, k.effect}, {0, 5});
+        KivStartEffect(1);
+        try {
+            frames(1);
+            ADD_FAILURE() << "no stop";
+        } catch (const ovi::ConsoleError &e) {
+            EXPECT_NE(std::string(e.what()).find(k.message), std::string::npos) << e.what();
+        }
+    }
+}
