@@ -14,6 +14,14 @@
 
 VkApp *theApplication = nullptr;
 
+// Motif, Xt and Xlib keep caches, graphics contexts and per-display records until the process
+// ends, and the leak checker of sanitizer builds would report them at every exit. Programs on
+// this layer get these suppressions by default; a program may define its own list instead
+// (this definition is weak).
+extern "C" __attribute__((weak)) const char *__lsan_default_suppressions() {
+    return "leak:libXm.so\nleak:libXt.so\nleak:libX11.so\n";
+}
+
 namespace {
 
 // Takes "-screenshot FILE" out of the command line before Xt sees it.
