@@ -27,8 +27,9 @@ namespace {
 
 // Valid data reads a note within a bounded number of commands and events; a sequence that loops
 // without ever reaching one (an endless loop around commands only, or around notes of length 0) is
-// stopped with a message instead of hanging the frame handler.
-constexpr u32 kMaxStepsWithoutTime = 1u << 20;
+// stopped with a message instead of hanging the frame handler. Real songs read a handful of events per
+// channel and frame, so 65536 leaves a wide margin.
+constexpr u32 kMaxStepsWithoutTime = 1u << 16;
 
 [[noreturn]] void endlessSequence(u32 address) {
     char text[112];
