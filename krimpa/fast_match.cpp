@@ -9,8 +9,7 @@
 namespace krimpa {
 
 WindowChains::WindowChains(std::size_t size, std::size_t key_length)
-    : size_(size), key_length_(key_length), buckets_(std::size_t{1} << kHashBits), next_(kRing, kNone),
-      hash_of_(kRing, 0) {
+    : size_(size), key_length_(key_length), buckets_(std::size_t{1} << kHashBits), next_(kRing, kNone) {
     // The bytes of the first key_length bytes in memory: the low ones on a little-endian machine.
     if (key_length >= 8)
         key_mask_ = ~0ull;
@@ -20,33 +19,29 @@ WindowChains::WindowChains(std::size_t size, std::size_t key_length)
         key_mask_ = ~0ull << (8 * (8 - key_length));
 }
 
-void WindowChains::insert(std::size_t q, std::uint64_t word) {
+bool WindowChains::trim(Bucket &b, std::size_t w) const {
+    if (b.newest == kNone || b.newest < w)
+        return false;
+    while (b.oldest < w)
+        b.oldest = next(b.oldest);
+    return true;
+}
+
+void WindowChains::insert(std::size_t q, std::uint64_t word, std::size_t w) {
     if (q + key_length_ > size_)
         return;
-    const std::uint32_t h = hash(word);
-    Bucket &b = buckets_[h];
-    const std::size_t slot = q & (kRing - 1);
-    next_[slot] = kNone;
-    hash_of_[slot] = static_cast<std::uint16_t>(h);
-    if (b.newest == kNone)
-        b.oldest = static_cast<std::uint32_t>(q);
-    else
+    Bucket &b = buckets_[hash(word)];
+    next_[q & (kRing - 1)] = kNone;
+    if (trim(b, w))
         next_[b.newest & (kRing - 1)] = static_cast<std::uint32_t>(q);
+    else
+        b.oldest = static_cast<std::uint32_t>(q);
     b.newest = static_cast<std::uint32_t>(q);
 }
 
-void WindowChains::remove(std::size_t q) {
-    if (q + key_length_ > size_)
-        return;
-    const std::size_t slot = q & (kRing - 1);
-    Bucket &b = buckets_[hash_of_[slot]];
-    b.oldest = next_[slot];
-    if (b.oldest == kNone)
-        b.newest = kNone;
-}
-
-void WindowChains::clear() {
-    std::fill(buckets_.begin(), buckets_.end(), Bucket{});
+std::uint32_t WindowChains::oldest_in_window(std::uint64_t word, std::size_t w) {
+    Bucket &b = buckets_[hash(word)];
+    return trim(b, w) ? b.oldest : kNone;
 }
 
 FastMatcher::FastMatcher(const std::uint8_t *input, std::size_t size)
@@ -64,30 +59,19 @@ std::uint64_t FastMatcher::word_at(std::size_t q) const {
 
 void FastMatcher::slide_to(std::size_t p) {
     const std::size_t w = p > kWindow ? p - kWindow : 0;
-    if (w > inserted_to_) {
-        // A jump past the whole window: nothing inserted so far is still in it.
-        for (auto &level : levels_)
-            level.clear();
-        inserted_to_ = removed_to_ = w;
-    }
-    // Remove before inserting so a ring slot is never reused while its old owner is listed.
-    for (; removed_to_ < w; removed_to_++)
-        for (auto &level : levels_)
-            level.remove(removed_to_);
+    inserted_to_ = std::max(inserted_to_, w); // positions skipped by a jump would be stale anyway
     // Bucket tables are larger than the nearest cache; asking for the buckets of a position a
     // few steps ahead lets those loads overlap instead of waiting one after another.
     constexpr std::size_t kAhead = 8;
     for (; inserted_to_ < p; inserted_to_++) {
-        if (inserted_to_ + kAhead + 8 <= size_) {
+        if (inserted_to_ + kAhead < size_) {
             const std::uint64_t ahead = word_at(inserted_to_ + kAhead);
-            for (auto &level : levels_) {
+            for (const auto &level : levels_)
                 level.prefetch(ahead);
-                level.prefetch_removal(inserted_to_ + kAhead - std::min(inserted_to_ + kAhead, kWindow));
-            }
         }
         const std::uint64_t word = word_at(inserted_to_);
         for (auto &level : levels_)
-            level.insert(inserted_to_, word);
+            level.insert(inserted_to_, word, w);
     }
 }
 
@@ -114,20 +98,21 @@ void FastMatcher::find(std::size_t p, std::size_t &offset, std::size_t &length) 
     offset = 0;
     length = 0;
     slide_to(p);
+    const std::size_t w = p > kWindow ? p - kWindow : 0;
     std::size_t cap = std::min(size_ - p, kMaxMatch);
     if (cap < kMinMatch)
         return;
     const std::uint64_t word = word_at(p);
     // Most positions of data that does not repeat have no 3-byte match at all; asking the
     // shortest keys first spares the longer levels there.
-    if (levels_.back().oldest_like(word) == WindowChains::kNone)
+    if (levels_.back().oldest_in_window(word, w) == WindowChains::kNone)
         return;
-    for (const auto &level : levels_) {
+    for (auto &level : levels_) {
         const std::size_t key = level.key_length();
         if (cap < key)
             continue;
         std::size_t best = key - 1;
-        for (std::uint32_t q = level.oldest_like(word); q != WindowChains::kNone; q = level.next(q)) {
+        for (std::uint32_t q = level.oldest_in_window(word, w); q != WindowChains::kNone; q = level.next(q)) {
             // A candidate can only be strictly longer if it agrees one byte past the current best.
             if (input_[q + best] != input_[p + best])
                 continue;

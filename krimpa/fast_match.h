@@ -9,11 +9,15 @@
 
 namespace krimpa {
 
-// Hash chains over the first K bytes of each position, kept oldest first and trimmed to the
-// window as it slides.
+// Hash chains over the first K bytes of each position, oldest first, trimmed lazily to the window.
 //
-// Invariant before a search at p: every bucket lists, in increasing order, exactly the positions
-// q in [max(0, p - 4096), p) with q + K <= size whose first K bytes hash to that bucket.
+// Invariant: a bucket lists, in increasing order, every inserted position with its hash that is
+// still in the window, possibly preceded by positions that have left it (below w). Those stale
+// ones are dropped from the front whenever the bucket is touched. If the newest entry has left
+// the window the whole list has, and the bucket counts as empty. A bucket whose newest entry is
+// in the window was last trimmed less than 4096 positions ago, so every entry is less than 8192
+// positions old and its link in the 16384-slot ring has not been reused. Leaving positions thus
+// cost nothing until their bucket is used again, and never a separate visit to the bucket.
 //
 // Keys arrive as the eight bytes at the position (fewer, zero-filled, near the end), loaded once
 // and shared by every level; each level masks off its own K bytes.
@@ -22,21 +26,18 @@ public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
     WindowChains(std::size_t size, std::size_t key_length);
-    void insert(std::size_t q, std::uint64_t word);
-    // Positions leave in the order they came, so the one leaving is always its bucket's oldest.
-    void remove(std::size_t q);
-    void clear();
-    std::uint32_t oldest_like(std::uint64_t word) const { return buckets_[hash(word)].oldest; }
+    // Appends q; w is the start of the window of the next search.
+    void insert(std::size_t q, std::uint64_t word, std::size_t w);
+    // The oldest position in the window [w, ...) with the key's hash, or kNone.
+    std::uint32_t oldest_in_window(std::uint64_t word, std::size_t w);
     std::uint32_t next(std::uint32_t q) const { return next_[q & (kRing - 1)]; }
     std::size_t key_length() const { return key_length_; }
     void prefetch(std::uint64_t word) const { __builtin_prefetch(&buckets_[hash(word)]); }
-    void prefetch_removal(std::size_t q) const { __builtin_prefetch(&buckets_[hash_of_[q & (kRing - 1)]]); }
 
 private:
-    // Small enough to stay in the processor's nearer caches; the window holds only 4096 keys.
-    static constexpr unsigned kHashBits = 15;
-    // Chain links live in a ring; it only has to outlast the window (4096 + 1 positions).
-    static constexpr std::size_t kRing = 8192;
+    // Fewer, larger buckets cost more in collisions walked than they save in cache misses.
+    static constexpr unsigned kHashBits = 16;
+    static constexpr std::size_t kRing = 16384;
 
     struct Bucket {
         std::uint32_t oldest = kNone;
@@ -46,13 +47,14 @@ private:
     std::uint32_t hash(std::uint64_t word) const {
         return static_cast<std::uint32_t>(((word & key_mask_) * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
     }
+    // Drops stale entries from the front; false when none is left.
+    bool trim(Bucket &b, std::size_t w) const;
 
     std::size_t size_;
     std::size_t key_length_;
     std::uint64_t key_mask_;
     std::vector<Bucket> buckets_;
     std::vector<std::uint32_t> next_;
-    std::vector<std::uint16_t> hash_of_; // each listed position's bucket, for its removal
 };
 
 // Searches chains of long keys first. A level with key length K holds every position whose
@@ -76,8 +78,7 @@ private:
 
     const std::uint8_t *input_;
     std::size_t size_;
-    std::size_t inserted_to_ = 0; // positions below this have been inserted ...
-    std::size_t removed_to_ = 0;  // ... and those below this removed again
+    std::size_t inserted_to_ = 0; // positions below this have been inserted
     std::array<WindowChains, 3> levels_;
 };
 

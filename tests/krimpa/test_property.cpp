@@ -114,6 +114,30 @@ TEST_F(Property, IdenticalOutputAndExactRoundTrip) {
     }
 }
 
+// Keys that come back after long absences, far beyond the chain's ring of links, next to
+// stretches that repeat: stale chain entries must never be taken for live ones.
+TEST_F(Property, SameMatchOnLongInputWithRareKeys) {
+    Bytes in;
+    while (in.size() < 40000) {
+        const std::size_t n = rng() % 3000 + 1;
+        const int style = static_cast<int>(rng() % 3);
+        for (std::size_t k = 0; k < n; k++)
+            in.push_back(style == 0   ? static_cast<std::uint8_t>(rng())
+                         : style == 1 ? static_cast<std::uint8_t>("XYZ"[k % 3])
+                                      : static_cast<std::uint8_t>(rng() % 4));
+    }
+    FastMatcher fast(in.data(), in.size());
+    for (std::size_t p = 0; p < in.size(); p++) {
+        std::size_t ref_off, ref_len, off, len;
+        find_longest_match(in.data(), p, in.size(), ref_off, ref_len);
+        fast.find(p, off, len);
+        ASSERT_EQ(len, ref_len) << "at " << p;
+        if (len > 0) {
+            ASSERT_EQ(off, ref_off) << "at " << p;
+        }
+    }
+}
+
 // Large inputs are too slow for the reference; they still have to round-trip.
 TEST_F(Property, LargeInputsRoundTrip) {
     Bytes in;
