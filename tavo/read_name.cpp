@@ -1,6 +1,5 @@
 // The name list: the texts that every other list refers to by index.
 #include <cstdint>
-#include <cstring>
 
 #include "tavo/lists_items.h"
 #include "tavo/lists_text.h"
@@ -48,11 +47,10 @@ void print_name(DumpOut &out, u32 i, const Name_area &n) {
     put_d(out, n.h.this_name_index);
     out.put(",  name = ");
     std::size_t len = std::min<std::uint64_t>(text_length(n.h), n.node_name.size());
-    const char *text = n.node_name.data();
-    const void *zero = std::memchr(text, 0, len);
-    if (zero)
-        len = std::size_t(static_cast<const char *>(zero) - text);
-    out.put(std::string_view(text, len));
+    if (len != 0) { // an empty text has no storage at all
+        std::string_view text(n.node_name.data(), len);
+        out.put(text.substr(0, text.find('\0')));
+    }
     out.put('\n');
 }
 
