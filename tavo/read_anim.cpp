@@ -22,21 +22,6 @@ const ListTexts anim_texts = {
     "###### Warning!! ######:this_anim_group_index; %d != %d\n",
 };
 
-// Bytes of one record in the file; 0 for a group type without records.
-u32 anim_record_size(u32 anim_type) {
-    switch (anim_type) {
-    case ANIM_TYPE_STATIC:
-    case ANIM_TYPE_FULL:
-        return sizeof(ANIM_TYPE_STATIC_S);
-    case ANIM_TYPE_KEY:
-        return sizeof(ANIM_TYPE_KEY_S);
-    case ANIM_TYPE_BILLBOARD:
-        return sizeof(ANIM_TYPE_BILLBOARD_S);
-    default:
-        return 0;
-    }
-}
-
 bool read_group(TavoReader &rd, u32 size, AnimGroup &g) {
     rd.record(g.h);
     checktag(rd, g.h.anim_group_tag, ANIM_GROUP_TAG);

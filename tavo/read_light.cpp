@@ -21,15 +21,6 @@ const ListTexts light_texts = {
     "###### Warning!! ######:this_light_index; %d != %d\n",
 };
 
-// Bytes of one light record in the file; 0 for a light type without records.
-u32 light_record_size(u32 light_type) {
-    if (light_type == LIGHT_TYPE_DIRECTION)
-        return DIR_LIGHT_RECORD_SIZE;
-    if (light_type == LIGHT_TYPE_POSITION)
-        return POS_LIGHT_RECORD_SIZE;
-    return 0;
-}
-
 void read_light(TavoReader &rd, u32 size, Light_area &l) {
     rd.record(l.h);
     checktag(rd, l.h.light_tag, LIGHT_TAG);

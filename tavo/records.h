@@ -897,6 +897,31 @@ inline constexpr u32 LIST_HEADER_SIZE = 24;
 inline constexpr u32 DIR_LIGHT_RECORD_SIZE = 36;
 inline constexpr u32 POS_LIGHT_RECORD_SIZE = 44;
 
+// Bytes of one light record in the file (records fill the front of their 44-byte slots); 0 for a light
+// type without records.
+inline u32 light_record_size(u32 light_type) {
+    if (light_type == LIGHT_TYPE_DIRECTION)
+        return DIR_LIGHT_RECORD_SIZE;
+    if (light_type == LIGHT_TYPE_POSITION)
+        return POS_LIGHT_RECORD_SIZE;
+    return 0;
+}
+
+// Bytes of one animation record in the file (in its 64-byte slot); 0 for a group type without records.
+inline u32 anim_record_size(u32 anim_type) {
+    switch (anim_type) {
+    case ANIM_TYPE_STATIC:
+    case ANIM_TYPE_FULL:
+        return sizeof(ANIM_TYPE_STATIC_S);
+    case ANIM_TYPE_KEY:
+        return sizeof(ANIM_TYPE_KEY_S);
+    case ANIM_TYPE_BILLBOARD:
+        return sizeof(ANIM_TYPE_BILLBOARD_S);
+    default:
+        return 0;
+    }
+}
+
 // Every fixed part is a run of 32-bit words without padding: that is what lets the reader and writer
 // move it word by word.
 template <class T>

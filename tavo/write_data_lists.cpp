@@ -24,21 +24,6 @@ void put_tex_data(TavoWriter &w, const Tex_area &it) {
     put_words(w, a.tex_tile_img_index, a.tex_tile_img_num);
 }
 
-// The file size of one record of an animation group's type; 0 for a type without records.
-u32 anim_record_size(u32 anim_type) {
-    switch (anim_type) {
-    case ANIM_TYPE_STATIC:
-    case ANIM_TYPE_FULL:
-        return sizeof(ANIM_TYPE_STATIC_S);
-    case ANIM_TYPE_KEY:
-        return sizeof(ANIM_TYPE_KEY_S);
-    case ANIM_TYPE_BILLBOARD:
-        return sizeof(ANIM_TYPE_BILLBOARD_S);
-    default:
-        return 0;
-    }
-}
-
 void put_raw(TavoWriter &w, const RawList &raw, u32 size) {
     put_block(w, raw, size);
 }

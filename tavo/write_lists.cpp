@@ -52,12 +52,8 @@ void write_cam_list(TavoWriter &w) {
 void write_light_list(TavoWriter &w) {
     const TavoTables &t = *w.t;
     auto records = [](TavoWriter &w, const Light_area &it) {
-        u32 record_size;
-        if (it.h.light_type == LIGHT_TYPE_DIRECTION)
-            record_size = DIR_LIGHT_RECORD_SIZE;
-        else if (it.h.light_type == LIGHT_TYPE_POSITION)
-            record_size = POS_LIGHT_RECORD_SIZE;
-        else
+        u32 record_size = light_record_size(it.h.light_type);
+        if (record_size == 0)
             return;
         static const LIGHT_TYPE_S empty{};
         for (u32 l = 0; l < it.h.dir_light_num && !w.failed; ++l)
