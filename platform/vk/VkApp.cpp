@@ -91,12 +91,12 @@ VkApp::VkApp(const char *appClassName, int *argc, char **argv, XrmOptionDescRec 
 }
 
 VkApp::~VkApp() {
+    // Dialogs first: their shells hang below the windows' shells.
+    std::vector<VkDialogManager *> dialogs = VkDialogManager::allDialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
+        delete *it;
     for (VkWindow *window : std::vector<VkWindow *>(_windows.rbegin(), _windows.rend()))
         delete window;
-    delete theQuestionDialog;
-    delete theWarningDialog;
-    delete theFileSelectionDialog;
-    delete theBusyDialog;
     theQuestionDialog = nullptr;
     theWarningDialog = nullptr;
     theFileSelectionDialog = nullptr;
@@ -172,7 +172,9 @@ void VkApp::busy(const char *message, VkComponent *parent) {
     }
     if (_busyDialog)
         _busyDialog->post(message, parent && parent->baseWidget() ? parent->baseWidget() : nullptr);
-    handlePendingEvents();
+    // The caller is about to block: draw the dialog and cursor now, without handling input.
+    XSync(_display, False);
+    XmUpdateDisplay(_baseWidget);
 }
 
 void VkApp::notBusy() {

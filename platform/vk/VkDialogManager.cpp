@@ -22,9 +22,21 @@ VkResponder *VkDialogManager::responder() {
     return currentResponder;
 }
 
-VkDialogManager::VkDialogManager(const char *name) : VkComponent(name) {}
+std::vector<VkDialogManager *> &VkDialogManager::existing() {
+    static std::vector<VkDialogManager *> dialogs;
+    return dialogs;
+}
+
+std::vector<VkDialogManager *> VkDialogManager::allDialogs() {
+    return existing();
+}
+
+VkDialogManager::VkDialogManager(const char *name) : VkComponent(name) {
+    existing().push_back(this);
+}
 
 VkDialogManager::~VkDialogManager() {
+    std::erase(existing(), this);
     // The dialog shell goes with the box; destroying the shell takes both.
     Widget shell = shellWidget();
     releaseBaseWidget();

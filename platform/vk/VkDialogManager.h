@@ -45,6 +45,10 @@ public:
     static void setResponder(VkResponder *responder);
     static VkResponder *responder();
 
+    // Every dialog object that exists, oldest first. The application deletes those still there
+    // when it is destroyed, since dialogs usually live until the program ends.
+    static std::vector<VkDialogManager *> allDialogs();
+
 protected:
     // Creates the dialog's shell and box (the base widget) as a child of `parent`.
     virtual Widget createDialogWidget(Widget parent) = 0;
@@ -69,6 +73,7 @@ private:
         VkDialogReason reason;
         Widget button;
     };
+    static std::vector<VkDialogManager *> &existing();
     static void buttonCallback(Widget, XtPointer clientData, XtPointer);
     static void wmDeleteCallback(Widget, XtPointer clientData, XtPointer);
     std::vector<std::unique_ptr<ButtonLink>> _links;

@@ -7,6 +7,7 @@
 #include "platform/vk/VkSimulate.h"
 #include "platform/vk/VkWindow.h"
 
+#include <Xm/RowColumn.h>
 #include <Xm/ToggleB.h>
 #include <string>
 #include <vector>
@@ -144,6 +145,49 @@ TEST_F(Menus, TogglesReportTheirStateAndVisualStateIsSilent) {
     toggle->setStateAndNotify(true);
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[3].toggleSet, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The window manager's close button, sent as the window manager sends it.
+void closeFromWindowManager(VkWindow *window) {
+    Display *display = XtDisplay(window->shellWidget());
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.display = display;
+    event.xclient.window = XtWindow(window->shellWidget());
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, XtWindow(window->shellWidget()), False, NoEventMask, &event);
+    theApplication->handlePendingEvents();
+}
+
+TEST(Windows, ShowTheirViewAndCloseToHiddenWhileAnotherIsOpen) {
+    vkTestApp();
+    auto *first = new VkWindow("first");
+    auto *second = new VkWindow("second");
+    Widget view = XmCreateRowColumn(first->mainWindowWidget(), const_cast<char *>("view"), nullptr, 0);
+    first->addView(view);
+    Widget workWindow = nullptr;
+    XtVaGetValues(first->mainWindowWidget(), XmNworkWindow, &workWindow, nullptr);
+    EXPECT_EQ(workWindow, view);
+    EXPECT_EQ(first->viewWidget(), view);
+    first->show();
+    second->show();
+    theApplication->handlePendingEvents();
+    ASSERT_EQ(theApplication->windows().size(), 2u);
+
+    closeFromWindowManager(second);
+    EXPECT_FALSE(second->isShown());
+    EXPECT_TRUE(first->isShown());
+    EXPECT_FALSE(theApplication->quitting());
+    delete second;
+    delete first;
+    EXPECT_TRUE(theApplication->windows().empty());
 }
 
 } // namespace

@@ -30,7 +30,7 @@ int main(int argc, char **argv) {
     auto *dialog = new SampleDialog("sampleDialog");
     dialog->post();
     app->run();
-    delete dialog;
+    // The dialog is left to the application, which deletes what is still open.
     delete app;
     return 0;
 }
