@@ -21,7 +21,7 @@ public:
     // "busy", "preference").
     virtual const char *kind() const = 0;
 
-    // Shows the dialog with `message` (none: the dialog's own text) over `parent` (none: the
+    // Shows the dialog with `message` (none: the text it showed last) over `parent` (none: the
     // application's first shown window) and returns at once.
     virtual Widget post(const char *message = nullptr, Widget parent = nullptr);
     // Shows the dialog and waits for its answer, which the current responder gives: the user's
