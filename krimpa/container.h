@@ -33,5 +33,7 @@ void put_be16(std::vector<std::uint8_t> &out, std::uint16_t value);
 
 // The whole container file, header first.
 std::vector<std::uint8_t> serialize(const Encoding &enc);
+// Everything before the byte stream, which can then be written straight from enc.bytes.
+std::vector<std::uint8_t> serialize_head(const Encoding &enc);
 
 } // namespace krimpa

@@ -11,10 +11,13 @@ namespace {
 // only one that must be dropped at the end.
 class ItemWriter {
 public:
-    explicit ItemWriter(Encoding &enc) : enc_(enc) {
-        enc_.flags.reserve(4096);
-        enc_.links.reserve(4096);
-        enc_.bytes.reserve(4096);
+    // Reserved once for the most the input can need (every byte a literal; a link per 3 bytes;
+    // an extra length byte per 18), so the areas never move while they grow. Reserved pages the
+    // encoder does not reach are never touched.
+    ItemWriter(Encoding &enc, std::size_t size) : enc_(enc) {
+        enc_.flags.reserve(size / 32 + 1);
+        enc_.links.reserve(size / 3 + 1);
+        enc_.bytes.reserve(size + size / 18 + 1);
         enc_.flags.push_back(0);
     }
 
@@ -55,7 +58,7 @@ private:
 template <class Matcher> Encoding encode(const std::uint8_t *input, std::size_t size, Matcher &matcher) {
     Encoding enc;
     enc.input_size = static_cast<std::uint32_t>(size);
-    ItemWriter out(enc);
+    ItemWriter out(enc, size);
     std::size_t pos = 0;
     while (pos < size) {
         std::size_t off, len;

@@ -19,31 +19,6 @@ WindowChains::WindowChains(std::size_t size, std::size_t key_length)
         key_mask_ = ~0ull << (8 * (8 - key_length));
 }
 
-bool WindowChains::trim(Bucket &b, std::size_t w) const {
-    if (b.newest == kNone || b.newest < w)
-        return false;
-    while (b.oldest < w)
-        b.oldest = next(b.oldest);
-    return true;
-}
-
-void WindowChains::insert(std::size_t q, std::uint64_t word, std::size_t w) {
-    if (q + key_length_ > size_)
-        return;
-    Bucket &b = buckets_[hash(word)];
-    next_[q & (kRing - 1)] = kNone;
-    if (trim(b, w))
-        next_[b.newest & (kRing - 1)] = static_cast<std::uint32_t>(q);
-    else
-        b.oldest = static_cast<std::uint32_t>(q);
-    b.newest = static_cast<std::uint32_t>(q);
-}
-
-std::uint32_t WindowChains::oldest_in_window(std::uint64_t word, std::size_t w) {
-    Bucket &b = buckets_[hash(word)];
-    return trim(b, w) ? b.oldest : kNone;
-}
-
 FastMatcher::FastMatcher(const std::uint8_t *input, std::size_t size)
     : input_(input),
       size_(size), levels_{WindowChains(size, 8), WindowChains(size, 4), WindowChains(size, kMinMatch)} {}

@@ -57,6 +57,32 @@ private:
     std::vector<std::uint32_t> next_;
 };
 
+// Inline: these run for every input byte.
+inline bool WindowChains::trim(Bucket &b, std::size_t w) const {
+    if (b.newest == kNone || b.newest < w)
+        return false;
+    while (b.oldest < w)
+        b.oldest = next(b.oldest);
+    return true;
+}
+
+inline void WindowChains::insert(std::size_t q, std::uint64_t word, std::size_t w) {
+    if (q + key_length_ > size_)
+        return;
+    Bucket &b = buckets_[hash(word)];
+    next_[q & (kRing - 1)] = kNone;
+    if (trim(b, w))
+        next_[b.newest & (kRing - 1)] = static_cast<std::uint32_t>(q);
+    else
+        b.oldest = static_cast<std::uint32_t>(q);
+    b.newest = static_cast<std::uint32_t>(q);
+}
+
+inline std::uint32_t WindowChains::oldest_in_window(std::uint64_t word, std::size_t w) {
+    Bucket &b = buckets_[hash(word)];
+    return trim(b, w) ? b.oldest : kNone;
+}
+
 // Searches chains of long keys first. A level with key length K holds every position whose
 // match is K bytes or longer, so when its walk finds one, the longest match is among its
 // candidates; walked oldest first, taking a candidate only when strictly longer, the walk ends on

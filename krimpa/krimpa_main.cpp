@@ -22,8 +22,9 @@ int main(int argc, char **argv) {
     const Encoding enc = compress_buffer(input.data(), input.size());
     std::fprintf(stderr, "IN=%llu OUT=%llu\n", static_cast<unsigned long long>(input.size()),
                  static_cast<unsigned long long>(enc.container_size()));
-    const std::vector<std::uint8_t> container = serialize(enc);
-    if (!output.write_all(container.data(), container.size()) || output.commit(true) != CommitStatus::ok) {
+    const std::vector<std::uint8_t> head = serialize_head(enc);
+    if (!output.write_all(head.data(), head.size()) ||
+        !output.write_all(enc.bytes.data(), enc.bytes.size()) || output.commit(true) != CommitStatus::ok) {
         report("WRITE ERROR", output_name);
         return 1;
     }
