@@ -1,0 +1,70 @@
+#!/bin/bash
+# Reader benchmark: tavodump on large generated scenes, side by side with xxd on the same file.
+#
+#   bench/tavo.sh [RUNS]        (BUILD=dir selects the build folder, default build/)
+#
+# Prints, for a 64 MB and a 16 MB scene: the median time of tavodump (dump to /dev/null) over the
+# median time of xxd (to /dev/null), the peak memory of tavodump over the file size, and how the
+# time and memory per byte of the large scene compare with the small one (linear growth gives
+# about 1). Bars: time ratio at most 1.0, memory ratio at most 2.5.
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+BUILD=${BUILD:-build}
+RUNS=${1:-5}
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavo-bench.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+
+if ! { cmake -S . -B "$BUILD" && cmake --build "$BUILD" -j2 --target tavodump gen_big_scene; } >"$WORK/build.log" 2>&1; then
+    cat "$WORK/build.log" >&2
+    exit 1
+fi
+BIN=$BUILD/bin
+command -v xxd >/dev/null || { echo "tavo.sh: xxd is missing (package xxd)" >&2; exit 1; }
+
+# One timed run: prints "seconds peak_kilobytes".
+measure() {
+    /usr/bin/time -f '%e %M' -o "$WORK/time" "$@" >/dev/null 2>"$WORK/stderr" || {
+        echo "tavo.sh: $* failed:" >&2
+        cat "$WORK/stderr" >&2
+        exit 1
+    }
+    cat "$WORK/time"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# bench_size MEGABYTES: runs tavodump and xxd alternately RUNS times on one generated scene and
+# leaves "bytes tavodump_seconds xxd_seconds tavodump_peak_kb" in $WORK/result.MEGABYTES.
+bench_size() {
+    local mb=$1 file=$WORK/scene-$1.tavo
+    "$BIN/gen_big_scene" "$file" "$mb" >/dev/null
+    local bytes
+    bytes=$(stat -c %s "$file")
+    : >"$WORK/dump" && : >"$WORK/xxd"
+    for ((i = 0; i < RUNS; i++)); do
+        measure "$BIN/tavodump" "$file" >>"$WORK/dump"
+        measure xxd "$file" >>"$WORK/xxd"
+    done
+    local dump_s xxd_s dump_kb
+    dump_s=$(cut -d' ' -f1 "$WORK/dump" | median)
+    xxd_s=$(cut -d' ' -f1 "$WORK/xxd" | median)
+    dump_kb=$(cut -d' ' -f2 "$WORK/dump" | median)
+    echo "$bytes $dump_s $xxd_s $dump_kb" >"$WORK/result.$mb"
+    awk -v b="$bytes" -v d="$dump_s" -v x="$xxd_s" -v k="$dump_kb" -v mb="$mb" 'BEGIN {
+        printf "%3d MB scene (%d bytes), medians of '"$RUNS"' runs: tavodump %.2f s, xxd %.2f s, tavodump peak %.1f MB\n",
+               mb, b, d, x, k / 1024
+        printf "  tavodump time / xxd time     = %.2f (bar 1.0)\n", d / x
+        printf "  tavodump peak memory / size  = %.2f (bar 2.5)\n", k * 1024 / b
+    }'
+}
+
+bench_size 64
+bench_size 16
+
+read -r big_b big_t _ big_k <"$WORK/result.64"
+read -r small_b small_t _ small_k <"$WORK/result.16"
+awk -v bb="$big_b" -v bt="$big_t" -v bk="$big_k" -v sb="$small_b" -v st="$small_t" -v sk="$small_k" 'BEGIN {
+    printf "growth 16 MB -> 64 MB (per byte, 1.0 = linear): time %.2f, memory %.2f\n",
+           (bt / bb) / (st / sb), (bk / bb) / (sk / sb)
+}'
