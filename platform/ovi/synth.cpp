@@ -1,5 +1,5 @@
-// The synthesizer's voices and players. The mixer that renders the voices into samples comes on top
-// of this state; here the synthesizer keeps each voice's settings, logs the calls and drives the
+// The synthesizer's voices and players. The mixer (mixer*.cpp) renders the voices into samples from
+// this state; here the synthesizer keeps each voice's settings, logs the calls and drives the
 // players in audio time.
 #include "ovi/audio.h"
 #include "ovi/memory.h"
@@ -95,6 +95,16 @@ void synthRunFrames(ALSynth &synth, u32 n) {
     }
 }
 
+bool synthNextDue(ALSynth &synth, u64 &dueUs) {
+    return firstDue(synth, dueUs) != nullptr;
+}
+
+void synthCallNext(ALSynth &synth) {
+    u64 due = 0;
+    if (ALPlayer *p = firstDue(synth, due))
+        callPlayer(synth, p, due);
+}
+
 void synthAdvance(ALSynth &synth, u64 us) {
     u64 end = synth.nowUs + us;
     for (;;) {
@@ -136,7 +146,7 @@ extern "C" s32 alSynAllocVoice(ALSynth *synth, u32 voice, ALVoiceConfig *config)
 extern "C" void alSynStartVoice(ALSynth *synth, u32 voice, u32 wave) {
     s32 slot = ovi::slotOf(*synth, voice);
     // The audio processor reads the wave record at once: a record outside memory stops here.
-    (void)ovi::hostPtr(wave, 20);
+    (void)ovi::hostPtr(wave, ovi::kWaveRecordSize);
     ovi::VoiceState &v = synth->voices[slot];
     v.started = true;
     v.wave = wave;

@@ -4,18 +4,12 @@
 // records, loop records, codebooks) live in console memory (ovi/memory.h) and are addressed by u32
 // console addresses. The synthesizer instance and player records are host objects.
 //
-// Wave record (big-endian, in console memory, 4-byte aligned):
-//   offset  0  u32  sample data address
-//   offset  4  u32  length of the sample data in bytes
-//   offset  8  u8   kind: 0 = 4-bit ADPCM, 1 = 16-bit big-endian PCM
-//   offset  9  u8   flags (1 once the record's addresses have been made absolute)
-//   offset 12  u32  loop record address, 0 = no loop
-//   offset 16  u32  ADPCM codebook address (kind 0 only)
-// Loop record (big-endian): u32 start sample, u32 end sample, u32 count (0xFFFFFFFF = for ever).
+// Wave records, loop records and ADPCM codebooks, and how the mixer plays them: ovi/mixer.h.
 // Voice record: sizeof(ALVoice) bytes of console memory owned by the synthesizer; the caller only
 // reserves them and passes their address.
 #pragma once
 
+#include "ovi/mixer.h"
 #include "ovi/types.h"
 
 #include <string>
@@ -99,6 +93,7 @@ struct ALSynth {
     u64 frame = 0;               // player handler calls made so far
     bool logging = false;
     std::vector<ovi::SynCall> log;
+    ovi::MixerState mixer; // output rate, on/off switch and the voices' rendering state
 };
 
 // The framework's synthesizer instance and audio heap.
@@ -125,6 +120,10 @@ void synthReset(ALSynth &synth);
 void synthRunFrames(ALSynth &synth, u32 n);
 // Produces us microseconds of audio time, calling every player whose due time is reached.
 void synthAdvance(ALSynth &synth, u64 us);
+// Audio time at which the player due first wants its call; false without players.
+bool synthNextDue(ALSynth &synth, u64 &dueUs);
+// Calls the player due first at exactly its due time (the mixer's sample-accurate driving).
+void synthCallNext(ALSynth &synth);
 // State of the voice bound to a voice record (stops if the record was never allocated).
 VoiceState &synthVoice(ALSynth &synth, u32 voice);
 // The log as text lines (SynCall::str), optionally only the calls made from frame `from` on.
