@@ -4,9 +4,11 @@
 #   bench/tavo.sh [RUNS]        (BUILD=dir selects the build folder, default build/)
 #
 # Prints, for a 64 MB and a 16 MB scene: the median time of tavodump (dump to /dev/null) over the
-# median time of xxd (to /dev/null), the peak memory of tavodump over the file size, and how the
-# time and memory per byte of the large scene compare with the small one (linear growth gives
-# about 1). Bars: time ratio at most 1.0, memory ratio at most 2.5.
+# median time of xxd (to /dev/null), both as elapsed time and as processor time (user + system; on a
+# shared, loaded machine the elapsed time is mostly waiting for a processor, so the processor time
+# is the steadier figure), the peak memory of tavodump over the file size, and how the time and
+# memory per byte of the large scene compare with the small one (linear growth gives about 1).
+# Bars: time ratio at most 1.0, memory ratio at most 2.5.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -22,20 +24,20 @@ fi
 BIN=$BUILD/bin
 command -v xxd >/dev/null || { echo "tavo.sh: xxd is missing (package xxd)" >&2; exit 1; }
 
-# One timed run: prints "seconds peak_kilobytes".
+# One timed run: prints "elapsed_seconds peak_kilobytes processor_seconds".
 measure() {
-    /usr/bin/time -f '%e %M' -o "$WORK/time" "$@" >/dev/null 2>"$WORK/stderr" || {
+    /usr/bin/time -f '%e %M %U %S' -o "$WORK/time" "$@" >/dev/null 2>"$WORK/stderr" || {
         echo "tavo.sh: $* failed:" >&2
         cat "$WORK/stderr" >&2
         exit 1
     }
-    cat "$WORK/time"
+    awk '{ print $1, $2, $3 + $4 }' "$WORK/time"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # bench_size MEGABYTES: runs tavodump and xxd alternately RUNS times on one generated scene and
-# leaves "bytes tavodump_seconds xxd_seconds tavodump_peak_kb" in $WORK/result.MEGABYTES.
+# leaves "bytes tavodump_cpu_seconds xxd_cpu_seconds tavodump_peak_kb" in $WORK/result.MEGABYTES.
 bench_size() {
     local mb=$1 file=$WORK/scene-$1.tavo
     "$BIN/gen_big_scene" "$file" "$mb" >/dev/null
@@ -46,16 +48,19 @@ bench_size() {
         measure "$BIN/tavodump" "$file" >>"$WORK/dump"
         measure xxd "$file" >>"$WORK/xxd"
     done
-    local dump_s xxd_s dump_kb
+    local dump_s xxd_s dump_kb dump_cpu xxd_cpu
     dump_s=$(cut -d' ' -f1 "$WORK/dump" | median)
     xxd_s=$(cut -d' ' -f1 "$WORK/xxd" | median)
     dump_kb=$(cut -d' ' -f2 "$WORK/dump" | median)
-    echo "$bytes $dump_s $xxd_s $dump_kb" >"$WORK/result.$mb"
-    awk -v b="$bytes" -v d="$dump_s" -v x="$xxd_s" -v k="$dump_kb" -v mb="$mb" 'BEGIN {
-        printf "%3d MB scene (%d bytes), medians of '"$RUNS"' runs: tavodump %.2f s, xxd %.2f s, tavodump peak %.1f MB\n",
-               mb, b, d, x, k / 1024
-        printf "  tavodump time / xxd time     = %.2f (bar 1.0)\n", d / x
-        printf "  tavodump peak memory / size  = %.2f (bar 2.5)\n", k * 1024 / b
+    dump_cpu=$(cut -d' ' -f3 "$WORK/dump" | median)
+    xxd_cpu=$(cut -d' ' -f3 "$WORK/xxd" | median)
+    echo "$bytes $dump_cpu $xxd_cpu $dump_kb" >"$WORK/result.$mb"
+    awk -v b="$bytes" -v d="$dump_s" -v x="$xxd_s" -v dc="$dump_cpu" -v xc="$xxd_cpu" -v k="$dump_kb" \
+        -v mb="$mb" -v runs="$RUNS" 'BEGIN {
+        printf "%3d MB scene (%d bytes), medians of %d runs each, run alternately:\n", mb, b, runs
+        printf "  tavodump %.2f s elapsed, %.2f s processor; xxd %.2f s elapsed, %.2f s processor\n", d, dc, x, xc
+        printf "  tavodump time / xxd time     = %.2f elapsed, %.2f processor (bar 1.0)\n", d / x, dc / xc
+        printf "  tavodump peak memory / size  = %.2f (%.1f MB; bar 2.5)\n", k * 1024 / b, k / 1024
     }'
 }
 
@@ -65,6 +70,6 @@ bench_size 16
 read -r big_b big_t _ big_k <"$WORK/result.64"
 read -r small_b small_t _ small_k <"$WORK/result.16"
 awk -v bb="$big_b" -v bt="$big_t" -v bk="$big_k" -v sb="$small_b" -v st="$small_t" -v sk="$small_k" 'BEGIN {
-    printf "growth 16 MB -> 64 MB (per byte, 1.0 = linear): time %.2f, memory %.2f\n",
+    printf "growth 16 MB -> 64 MB (per byte, 1.0 = linear): processor time %.2f, memory %.2f\n",
            (bt / bb) / (st / sb), (bk / bb) / (sk / sb)
 }'
