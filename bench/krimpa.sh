@@ -2,7 +2,7 @@
 # Compressor benchmark. Generates a 17 MiB mixed corpus (text, source code, binary records,
 # samples, zero runs, random data) and worst-case inputs, then prints:
 #   1. the fast matcher's speed over the literal reference search, both inside the encoder, on a
-#      64 KiB slice of each corpus file (the reference is far too slow for 17 MiB), with the
+#      128 KiB slice of each corpus file (the reference is far too slow for 17 MiB), with the
 #      outputs compared byte for byte;
 #   2. the fast matcher's cost per byte on each whole file, worst cases included, to show that the
 #      work per byte stays bounded;
@@ -28,8 +28,8 @@ corpus_bytes=$(cat "${files[@]}" | wc -c)
 echo "corpus: ${#files[@]} files, $corpus_bytes bytes"
 
 echo
-echo "== 1. matchers on 64 KiB slices (median of 3)"
-"$bin/krimpa_bench" match 65536 3 "${files[@]}"
+echo "== 1. matchers on 128 KiB slices (median of 3)"
+"$bin/krimpa_bench" match 131072 3 "${files[@]}"
 
 echo
 echo "== 2. fast matcher per byte on whole files (median of 3)"

@@ -2,7 +2,8 @@
 //   <corpus-dir>: a 17 MiB mix of text, source code, binary records, samples, zero runs and
 //                 random data, the kinds of files the compressor meets;
 //   <worst-dir>:  inputs that used to be the costly ones for longest-match search (one long run,
-//                 a repeated 273-byte pattern, random data, a two-symbol alphabet).
+//                 a repeated 273-byte pattern, random data, a two-symbol alphabet, runs of
+//                 many lengths).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -196,6 +197,18 @@ Bytes two_symbols(Rng &rng, std::size_t size) {
     return out;
 }
 
+// Runs of one byte with lengths spread over 1 to 300, split by another byte: matches that stop
+// just short of the longest length at every position of a run.
+Bytes run_lengths(Rng &rng, std::size_t size) {
+    Bytes out;
+    while (out.size() < size) {
+        out.insert(out.end(), 1 + rng.below(300), 'a');
+        out.push_back('b');
+    }
+    out.resize(size);
+    return out;
+}
+
 bool write(const std::filesystem::path &path, const Bytes &data) {
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -226,6 +239,7 @@ int main(int argc, char **argv) {
         {worst / "pattern273.bin", pattern_273(rng, 4 * MiB)},
         {worst / "random.bin", random_bytes(rng, 4 * MiB)},
         {worst / "two_symbols.bin", two_symbols(rng, 4 * MiB)},
+        {worst / "run_lengths.bin", run_lengths(rng, 4 * MiB)},
     };
     for (const auto &[path, data] : files) {
         if (!write(path, data)) {
