@@ -1,11 +1,27 @@
 #!/bin/sh
-# Starts or stops the virtual X display of the windowing tests.
-#   xvfb.sh start STATE   start Xvfb on a free display; write "DISPLAY PID" into STATE
-#   xvfb.sh stop STATE    stop the server named in STATE
-# The server picks its own free display number (-displayfd), so test runs of several people or
+# A virtual X display (Xvfb) for tests and for running X programs where there is no screen.
+#   xvfb.sh start STATE       start Xvfb on a free display; write "DISPLAY PID" into STATE
+#   xvfb.sh stop STATE        stop the server named in STATE
+#   xvfb.sh run COMMAND...    run COMMAND on a display of its own, then stop it; the exit
+#                             status is COMMAND's
+# The server picks its own free display number (-displayfd), so runs of several people or
 # build folders at once never share or collide on a display.
 set -eu
+if [ $# -lt 2 ]; then
+    echo "usage: xvfb.sh start|stop STATE, or xvfb.sh run COMMAND [ARGS...]" >&2
+    exit 2
+fi
 action=$1
+if [ "$action" = run ]; then
+    shift
+    folder=$(mktemp -d "${TMPDIR:-/tmp}/xvfb.XXXXXX")
+    sh "$0" start "$folder/state"
+    status=0
+    DISPLAY=$(cut -d' ' -f1 "$folder/state") "$@" || status=$?
+    sh "$0" stop "$folder/state"
+    rm -rf "$folder"
+    exit "$status"
+fi
 state=$2
 
 stop_server() {
@@ -44,7 +60,7 @@ stop)
     stop_server
     ;;
 *)
-    echo "usage: xvfb.sh start|stop STATE" >&2
+    echo "usage: xvfb.sh start|stop STATE, or xvfb.sh run COMMAND [ARGS...]" >&2
     exit 2
     ;;
 esac
