@@ -1,0 +1,149 @@
+// kivrender: plays a song (or an effect) through the sequencer and the software mixer into a WAV
+// file, or prints the synthesizer calls it makes (--trace).
+#include "music/files.h"
+#include "music/render.h"
+#include "music/wav.h"
+
+#include "ovi/memory.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const char *kUsage =
+    "usage: kivrender [options] SONG -o OUT.wav\n"
+    "       kivrender [options] --effects FILE --effect N -o OUT.wav\n"
+    "Plays a song block (or an effect) with a pointer bank and its sample block and writes\n"
+    "a 16-bit stereo WAV file. Stops when the song has ended and the reverb has died away,\n"
+    "or after the given length.\n"
+    "  --bank FILE        pointer bank (required)\n"
+    "  --samples FILE     the bank's sample data block (required)\n"
+    "  --effects FILE     effect bank (effect table and priorities)\n"
+    "  --effect N         start effect N (with or without a song)\n"
+    "  --seconds S        render at most S seconds\n"
+    "  --frames N         run the frame handler at most N times\n"
+    "  --rate HZ          output rate (default 32000)\n"
+    "  --tv pal|ntsc      50 or 60 frames per second (default ntsc)\n"
+    "  --master V         master volume of songs and effects (0 to 32767)\n"
+    "  --channels N       channels and voices (default 16)\n"
+    "  --trace            print the synthesizer calls (FRAME CALL VOICE ARGS) instead of audio\n"
+    "  --no-mixer         run everything but the mixer (silent output; for measuring it)\n";
+
+int usage(const std::string &problem) {
+    std::fprintf(stderr, "kivrender: %s\n%s", problem.c_str(), kUsage);
+    return 2;
+}
+
+bool number(const std::string &text, double lo, double hi, double &out) {
+    char *end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && out >= lo && out <= hi;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    music::RenderOptions o;
+    std::string output;
+    bool traceOnly = false;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        bool takesValue = a == "-o" || a == "--bank" || a == "--samples" || a == "--effects" ||
+                          a == "--effect" || a == "--seconds" || a == "--frames" || a == "--rate" ||
+                          a == "--tv" || a == "--master" || a == "--channels";
+        std::string v;
+        if (takesValue) {
+            if (++i >= argc)
+                return usage(a + " needs a value");
+            v = argv[i];
+        }
+        double n = 0;
+        if (a == "-o") {
+            output = v;
+        } else if (a == "--bank") {
+            o.bank = v;
+        } else if (a == "--samples") {
+            o.samples = v;
+        } else if (a == "--effects") {
+            o.effects = v;
+        } else if (a == "--effect") {
+            if (!number(v, 0, 32767, n) || n != static_cast<int>(n))
+                return usage("--effect needs an effect number (0 to 32767)");
+            o.effect = static_cast<int>(n);
+        } else if (a == "--seconds") {
+            if (!number(v, 0, 86400, n))
+                return usage("--seconds needs a length in seconds (0 to 86400)");
+            o.seconds = n;
+        } else if (a == "--frames") {
+            if (!number(v, 0, 1e8, n) || n != static_cast<long>(n))
+                return usage("--frames needs a whole number of frames");
+            o.frames = static_cast<long>(n);
+        } else if (a == "--rate") {
+            if (!number(v, 8000, 192000, n) || n != static_cast<int>(n))
+                return usage("--rate needs a rate in Hz (8000 to 192000)");
+            o.rate = static_cast<std::uint32_t>(n);
+        } else if (a == "--tv") {
+            if (v != "pal" && v != "ntsc")
+                return usage("--tv needs pal or ntsc");
+            o.pal = v == "pal";
+        } else if (a == "--master") {
+            if (!number(v, 0, 32767, n) || n != static_cast<int>(n))
+                return usage("--master needs a volume (0 to 32767)");
+            o.master = static_cast<int>(n);
+        } else if (a == "--channels") {
+            if (!number(v, 1, 64, n) || n != static_cast<int>(n))
+                return usage("--channels needs a number of channels (1 to 64)");
+            o.channels = static_cast<int>(n);
+        } else if (a == "--trace") {
+            traceOnly = true;
+        } else if (a == "--no-mixer") {
+            o.mix = false;
+        } else if (!a.empty() && a[0] == '-') {
+            return usage("unknown option " + a);
+        } else if (o.song.empty()) {
+            o.song = a;
+        } else {
+            return usage("more than one song file: " + a);
+        }
+    }
+    if (!traceOnly && output.empty())
+        return usage("no output file (-o)");
+    if (o.seconds >= 0 && o.frames >= 0)
+        return usage("give --seconds or --frames, not both");
+    ovi::setStopAction(ovi::StopAction::Throw);
+    try {
+        if (traceOnly) {
+            music::trace(o, stdout);
+            return 0;
+        }
+        bool showProgress = isatty(STDERR_FILENO);
+        auto progress = [&](double seconds) {
+            std::fprintf(stderr, "\rkivrender: %s: %.1f s", output.c_str(), seconds);
+        };
+        music::Rendered r = showProgress ? music::render(o, progress) : music::render(o);
+        if (showProgress)
+            std::fprintf(stderr, "\rkivrender: %s: %.1f s%s\n", output.c_str(),
+                         static_cast<double>(r.samples.size() / 2) / o.rate,
+                         r.ended ? "" : " (length limit)");
+        if (!r.ended && o.seconds < 0 && o.frames < 0)
+            std::fprintf(stderr,
+                         "kivrender: the song did not end within %.0f s; stopped there (use --seconds)\n",
+                         music::kMaxSeconds);
+        music::writeWav(output, r.samples, o.rate);
+    } catch (const ovi::ConsoleError &e) {
+        std::fprintf(stderr, "kivrender: %s: %s\n", o.song.empty() ? o.effects.c_str() : o.song.c_str(),
+                     e.what());
+        return 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "kivrender: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

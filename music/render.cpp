@@ -1,0 +1,207 @@
+// Loading the blocks into console memory and playing them.
+#include "music/render.h"
+#include "music/files.h"
+
+#include "kiv.h"
+#include "ovi/audio.h"
+#include "ovi/memory.h"
+#include "ovi/mixer.h"
+#include "ovi/os.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace music {
+
+namespace {
+
+struct Session {
+    u32 bank = 0;
+    s32 songHandle = 0;
+    s32 effectHandle = 0;
+
+    bool ended() const {
+        return (songHandle == 0 || KivHandleAsk(songHandle) == 0) &&
+               (effectHandle == 0 || KivHandleAsk(effectHandle) == 0);
+    }
+};
+
+std::vector<u8> load(const std::string &path, const char *what) {
+    if (path.empty())
+        throw ToolError(std::string("no ") + what + " file given");
+    return readFile(path);
+}
+
+// The effect bank file holds offsets from its own start; the library wants a table of addresses.
+void loadEffects(const std::string &path, const std::vector<u8> &file, KivInitConfig &config, int effect) {
+    u32 at = ovi::loadBuffer(file.data(), static_cast<u32>(file.size()));
+    u32 n = file.size() >= 4 ? ovi::rd32(at) : 0;
+    if (file.size() < 4 || 4 + 8ull * n > file.size())
+        throw ToolError(path + ": not an effect bank (its effect count does not fit the file)");
+    u32 table = ovi::reserveData(4 * n + 4);
+    for (u32 e = 0; e < n; e++) {
+        u32 offset = ovi::rd32(at + 4 + 4 * e);
+        if (offset >= file.size())
+            throw ToolError(path + ": effect " + std::to_string(e) + " lies beyond the end of the file");
+        ovi::wr32(table + 4 * e, offset ? at + offset : 0);
+    }
+    config.effects = table;
+    config.priorities = at + 4 + 4 * n;
+    if (effect >= 0 && (static_cast<u32>(effect) >= n || ovi::rd32(table + 4 * effect) == 0))
+        throw ToolError(path + ": has no effect " + std::to_string(effect));
+}
+
+Session start(const RenderOptions &o) {
+    if (o.effect >= 0 && o.effects.empty())
+        throw ToolError("--effect needs --effects FILE");
+    if (o.song.empty() && o.effect < 0)
+        throw ToolError("nothing to play: give a song file, or --effects FILE --effect N");
+    if (o.channels < 1 || o.channels > 64)
+        throw ToolError("--channels must be 1 to 64");
+    std::vector<u8> bank = load(o.bank, "--bank"), samples = load(o.samples, "--samples");
+    std::vector<u8> song = o.song.empty() ? std::vector<u8>{} : readFile(o.song);
+    std::vector<u8> effects = o.effects.empty() ? std::vector<u8>{} : readFile(o.effects);
+    if (bank.size() < 48)
+        throw ToolError(o.bank + ": too short for a pointer bank");
+    u64 data = bank.size() + samples.size() + song.size() + 2 * effects.size() + 64;
+    ovi::ConsoleSetup setup;
+    setup.tvType = o.pal ? 0 : 1;
+    setup.memoryBytes = static_cast<u32>(setup.heapBytes + data + (1u << 16));
+    if (data > (1u << 30))
+        throw ToolError("the files are too large for console memory");
+    ovi::consoleReset(setup);
+    ovi::mixerSetRate(auGlobal, o.rate);
+    ovi::mixerSetEnabled(auGlobal, o.mix);
+
+    Session s;
+    s.bank = ovi::loadBuffer(bank.data(), static_cast<u32>(bank.size()));
+    u32 sampleBlock = ovi::loadBuffer(samples.data(), static_cast<u32>(samples.size()));
+    KivInitConfig config{};
+    config.channel_count = o.channels;
+    if (!o.effects.empty())
+        loadEffects(o.effects, effects, config, o.effect);
+    u32 songBlock = song.empty() ? 0 : ovi::loadBuffer(song.data(), static_cast<u32>(song.size()));
+    if (!song.empty() && song.size() < 24)
+        throw ToolError(o.song + ": too short for a song block");
+
+    KivInitialize(&config);
+    KivBankInitialize(s.bank, sampleBlock);
+    kiv_default_bank = s.bank;
+    kiv_init_bank = s.bank;
+    if (o.master >= 0)
+        KivSetMasterVolume(3, static_cast<u16>(o.master));
+    auGlobal.log.clear();
+    if (songBlock)
+        s.songHandle = KivStartSong(songBlock);
+    if (o.effect >= 0)
+        s.effectHandle = KivStartEffect(o.effect);
+    return s;
+}
+
+// Handler runs allowed by the options (none given: kMaxSeconds of them).
+u64 frameLimit(const RenderOptions &o) {
+    double us = kiv_next_frame_time;
+    if (o.frames >= 0)
+        return static_cast<u64>(o.frames);
+    double seconds = o.seconds >= 0 ? o.seconds : kMaxSeconds;
+    return static_cast<u64>(std::ceil(seconds * 1e6 / us));
+}
+
+std::string traceLine(const ovi::SynCall &c, u32 bank) {
+    char text[128];
+    long long frame = static_cast<long long>(c.frame) - 1;
+    switch (c.op) {
+    case ovi::SynOp::StartVoice:
+        std::snprintf(text, sizeof text, "%lld start %d 0x%x\n", frame, c.voice,
+                      static_cast<u32>(c.a) - bank);
+        break;
+    case ovi::SynOp::StopVoice:
+        std::snprintf(text, sizeof text, "%lld stop %d\n", frame, c.voice);
+        break;
+    case ovi::SynOp::SetVol:
+        std::snprintf(text, sizeof text, "%lld vol %d %d %d\n", frame, c.voice, c.a, c.b);
+        break;
+    case ovi::SynOp::SetPan:
+        std::snprintf(text, sizeof text, "%lld pan %d %d\n", frame, c.voice, c.a);
+        break;
+    case ovi::SynOp::SetPitch:
+        std::snprintf(text, sizeof text, "%lld pitch %d %.9g\n", frame, c.voice,
+                      static_cast<double>(c.ratio));
+        break;
+    case ovi::SynOp::SetFXMix:
+        std::snprintf(text, sizeof text, "%lld fxmix %d %d\n", frame, c.voice, c.a);
+        break;
+    default:
+        return "";
+    }
+    return text;
+}
+
+void flushTrace(std::FILE *out, u32 bank) {
+    for (const ovi::SynCall &c : auGlobal.log) {
+        std::string line = traceLine(c, bank);
+        if (!line.empty() && std::fputs(line.c_str(), out) < 0)
+            throw ToolError(std::string("standard output: cannot write: ") + std::strerror(errno));
+    }
+    auGlobal.log.clear();
+}
+
+} // namespace
+
+bool trace(const RenderOptions &o, std::FILE *out) {
+    auGlobal.logging = false;
+    Session s = start(o);
+    auGlobal.logging = true;
+    flushTrace(out, s.bank); // calls made by the starts, before the first frame
+    u64 limit = frameLimit(o);
+    bool ended = false;
+    for (u64 f = 0; f < limit && !ended; f++) {
+        ovi::synthRunFrames(auGlobal, 1);
+        flushTrace(out, s.bank);
+        ended = s.ended();
+    }
+    if (std::fflush(out) != 0)
+        throw ToolError(std::string("standard output: cannot write: ") + std::strerror(errno));
+    return ended;
+}
+
+// Renders in blocks of about a hundredth of a second: the end of the song is noticed within one
+// block, and the reverb tail is kept until the mixer reports exact silence.
+Rendered render(const RenderOptions &o, const std::function<void(double)> &progress) {
+    Session s = start(o);
+    auGlobal.logging = false;
+    u64 limit = frameLimit(o);
+    // Output frames that hold `limit` handler runs: the run at time (limit - 1) * T is the last.
+    u64 total = static_cast<u64>(std::ceil(static_cast<double>(limit) * kiv_next_frame_time * o.rate / 1e6));
+    u32 block = std::max<u32>(1, o.rate / 100);
+    Rendered r;
+    u64 done = 0, reported = 0;
+    bool ended = false;
+    const u64 tailLimit = 30ull * o.rate; // a reverb that never dies is cut after 30 s
+    u64 tail = 0;
+    while (done < total || (ended && tail < tailLimit)) {
+        u32 n = ended ? block : static_cast<u32>(std::min<u64>(block, total - done));
+        size_t at = r.samples.size();
+        r.samples.resize(at + 2 * static_cast<size_t>(n));
+        ovi::synthRender(auGlobal, r.samples.data() + at, n);
+        done += n;
+        if (ended) {
+            tail += n;
+            if (ovi::synthQuiet(auGlobal))
+                break;
+        } else if (s.ended()) {
+            ended = true;
+            r.ended = true;
+            if (ovi::synthQuiet(auGlobal))
+                break;
+        }
+        if (progress && done - reported >= o.rate / 2) {
+            reported = done;
+            progress(static_cast<double>(done) / o.rate);
+        }
+    }
+    return r;
+}
+
+} // namespace music
