@@ -187,6 +187,9 @@ TEST_F(Cli, FailuresLeaveNoOutput) {
     const std::string long_name(253, 'n'); // fine as an input, too long once ".szp" is added
     write_file(work_ / long_name, sample(10));
     fs::create_directory(work_ / "folder");
+    // Sparse, so it costs no disk: one byte more than the container's 32-bit size field holds.
+    write_file(work_ / "huge.bin", {});
+    fs::resize_file(work_ / "huge.bin", std::uintmax_t{1} << 32);
     const auto before = listing(work_);
 
     struct Case {
@@ -201,6 +204,7 @@ TEST_F(Cli, FailuresLeaveNoOutput) {
         {"missing input", {"missing.bin"}, RLIM_INFINITY, "FILE OPEN ERROR![missing.bin]\n"},
         {"unreadable input", {"folder"}, RLIM_INFINITY, "FILE READ ERROR![folder]\n"},
         {"output not creatable", {long_name}, RLIM_INFINITY, "FILE CREATE ERROR![" + long_name + ".szp]\n"},
+        {"input too large", {"huge.bin"}, RLIM_INFINITY, "FILE TOO LARGE![huge.bin]\n"},
         {"disk full", {"big.bin"}, 100, "IN=20000 OUT=" + big_out + "\nFILE WRITE ERROR![big.szp]\n"},
     };
     for (const auto &c : cases) {
