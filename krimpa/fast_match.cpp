@@ -32,8 +32,14 @@ std::uint64_t FastMatcher::word_at(std::size_t q) const {
     return word;
 }
 
+namespace {
+std::size_t window_start(std::size_t p) {
+    return p > kWindow ? p - kWindow : 0;
+}
+} // namespace
+
 void FastMatcher::slide_to(std::size_t p) {
-    const std::size_t w = p > kWindow ? p - kWindow : 0;
+    const std::size_t w = window_start(p);
     inserted_to_ = std::max(inserted_to_, w); // positions skipped by a jump would be stale anyway
     // Bucket tables are larger than the nearest cache; asking for the buckets of a position a
     // few steps ahead lets those loads overlap instead of waiting one after another.
@@ -73,7 +79,7 @@ void FastMatcher::find(std::size_t p, std::size_t &offset, std::size_t &length) 
     offset = 0;
     length = 0;
     slide_to(p);
-    const std::size_t w = p > kWindow ? p - kWindow : 0;
+    const std::size_t w = window_start(p);
     std::size_t cap = std::min(size_ - p, kMaxMatch);
     if (cap < kMinMatch)
         return;
