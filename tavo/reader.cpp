@@ -34,16 +34,17 @@ std::span<const std::uint8_t> TavoReader::begin_list(u32 size, const char *listn
         replay_ = {};
         return list_;
     }
-    scratch_.resize(size);
-    read_file_bytes(scratch_.data(), size);
-    list_ = scratch_;
+    // Every byte is overwritten by the read, so the buffer is not cleared first.
+    scratch_.reset(new std::uint8_t[size ? size : 1]);
+    read_file_bytes(scratch_.get(), size);
+    list_ = std::span<const std::uint8_t>(scratch_.get(), size);
     return list_;
 }
 
 void TavoReader::end_list() {
     list_ = {};
     pos_ = 0;
-    scratch_ = {};
+    scratch_.reset();
 }
 
 void TavoReader::read_raw(u32 size, RawList &dst, const char *listname) {

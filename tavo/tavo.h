@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -105,7 +106,7 @@ struct TavoReader {
 private:
     void fill_words(void *dst, std::size_t nbytes);
 
-    std::vector<std::uint8_t> scratch_;
+    std::unique_ptr<std::uint8_t[]> scratch_; // the current list, not zero-filled first
     std::span<const std::uint8_t> list_;
     std::span<const std::uint8_t> replay_;
     std::size_t pos_ = 0;

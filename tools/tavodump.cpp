@@ -32,7 +32,15 @@ int main(int argc, char **argv) {
     TavoError error;
     TavoReadOptions opt;
     opt.error = &error;
+    // The read reports a fatal data error back (after the library's own message) so that the
+    // program can name the file before it ends with the library's status.
+    opt.exit_on_fatal = false;
     if (tavoread(argv[1], opt) != 0) {
+        std::fflush(stdout);
+        if (error.kind == TavoErrorKind::data) {
+            std::fprintf(stderr, "tavodump: %s: data error, reading stopped\n", argv[1]);
+            return -1;
+        }
         std::fprintf(stderr, "tavodump: %s: %s\n", argv[1],
                      error.kind == TavoErrorKind::open ? "cannot open the file" : "file header rejected");
         return 1;
