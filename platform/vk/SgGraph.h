@@ -1,0 +1,93 @@
+// The graph widget: an Xt composite widget class that shows nodes (Motif buttons, its children)
+// joined by directed arcs that it draws itself, and lets the user select arcs and, in editable
+// mode, draw, move and create.
+#pragma once
+
+#include <X11/Intrinsic.h>
+
+// Resource names (and classes) of the widget, beside Core's and Composite's.
+#define SgNeditableArcs "editableArcs" // Boolean, False: arcs may be drawn and their ends moved
+#define SgNokToAdd "okToAdd"           // Boolean, False: new nodes may be created
+#define SgNarcWidth "arcWidth"         // Dimension, 20: length of an arc's arrowhead in pixels
+#define SgNarcDirection "arcDirection" // int, 1: see SgArcDirection
+#define SgNarcColor "arcColor"         // Pixel: colour of arcs
+#define SgNselectedArcColor "selectedArcColor"
+#define SgNnewNodeCallback "newNodeCallback"
+#define SgNnewArcCallback "newArcCallback"
+#define SgNarcMovedCallback "arcMovedCallback"
+#define SgNdefaultActionCallback "defaultActionCallback"
+#define SgNselectionCallback "selectionCallback"
+// Accepted for compatibility with programs written for other graph widgets; when true the
+// widget grows to hold the whole layout (it always does).
+#define SgNautoLayout "autoLayout"
+#define SgNtwinsVisible "twinsVisible"
+
+// Which end of an arc carries the arrowhead.
+enum SgArcDirection { SgARC_UNDIRECTED = 0, SgARC_TO_CHILD = 1, SgARC_TO_PARENT = 2, SgARC_BOTH = 3 };
+
+// Callback reasons. A double click on a node calls defaultActionCallback with SgCR_DEFAULT_ACTION.
+enum SgGraphReason {
+    SgCR_NEW_NODE = 50,
+    SgCR_NEW_ARC = 51,
+    SgCR_ARC_MOVED = 52,
+    SgCR_SELECT = 53,
+    SgCR_DEFAULT_ACTION = 54,
+};
+
+// An arc of the widget. Handles stay valid until the arc is removed (SgGraphRemoveArc...,
+// SgGraphRemoveAllArcs, a node widget's destruction, or the graph widget's).
+typedef struct SgArcRec *SgArc;
+
+// What every callback of the widget receives. The widget fills the fields that concern the
+// gesture and leaves the others null or zero:
+//  - newArcCallback: new_from (parent) and new_to (child) are the two node widgets.
+//  - arcMovedCallback: old_from/old_to are the arc's node widgets before the move, new_from/new_to
+//    after it; one end differs. `selected_arcs` holds the arc being moved.
+//  - newNodeCallback: `widget` is null; the event tells where the user asked for the node.
+//  - defaultActionCallback: `widget` is the node widget that was double-clicked.
+// A callback clears `doit` to refuse the change: the widget then does not draw the new arc or
+// move the old one (new nodes are always made by the callbacks themselves).
+typedef struct {
+    int reason;
+    XEvent *event;
+    Boolean interactive;
+    WidgetList selected_widgets;
+    int num_selected_widgets;
+    SgArc *selected_arcs;
+    int num_selected_arcs;
+    Widget widget;
+    Widget old_to;
+    Widget old_from;
+    Widget new_to;
+    Widget new_from;
+    Boolean doit;
+} SgGraphCallbackStruct;
+
+extern WidgetClass sgGraphWidgetClass;
+
+Widget SgCreateGraph(Widget parent, const char *name, ArgList args, Cardinal argCount);
+
+// The selected arcs; the array belongs to the widget and is valid until the selection or the
+// arcs change. *count receives their number (may be null).
+SgArc *SgGraphGetSelectedArcs(Widget graph, int *count);
+// The node widgets an arc joins; False (and nulls) if `arc` is not an arc of `graph`.
+Boolean SgGraphGetArcNodes(Widget graph, SgArc arc, Widget *from, Widget *to);
+// Removes every arc from `from` to `to` (that direction only); True if there was one.
+Boolean SgGraphRemoveArcBetweenNodes(Widget graph, Widget from, Widget to);
+
+// Used by the graph component; programs may call them too.
+// Adds an arc between two node widgets (children of `graph`); an existing arc of the same
+// direction is returned instead of a second one. Null if either widget is not a child.
+SgArc SgGraphAddArc(Widget graph, Widget from, Widget to);
+SgArc SgGraphFindArc(Widget graph, Widget from, Widget to);
+void SgGraphRemoveAllArcs(Widget graph);
+int SgGraphArcCount(Widget graph);
+// Selects `arc` alone (null clears the selection), as a click on it does.
+void SgGraphSelectArc(Widget graph, SgArc arc);
+// Places every managed child by the layered layout and sizes the widget to hold it.
+void SgGraphLayout(Widget graph);
+// Places the managed descendants of `root` (by the arcs) below it, `root` staying where it is,
+// then makes room so that no nodes overlap.
+void SgGraphLayoutSubtree(Widget graph, Widget root);
+// Number of crossings between arcs as they are drawn now (for measurement and tests).
+long SgGraphCountCrossings(Widget graph);

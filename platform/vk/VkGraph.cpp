@@ -1,0 +1,269 @@
+#include "platform/vk/VkGraph.h"
+
+#include "platform/vk/SgGraph.h"
+#include "platform/vk/VkDialogs.h"
+
+#include <Xm/ScrolledW.h>
+#include <Xm/Xm.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <unistd.h>
+
+VkGraph::VkGraph(const char *name, Widget parent) : VkComponent(name) {
+    _baseWidget = XtVaCreateWidget(_name.c_str(), xmScrolledWindowWidgetClass, parent, XmNscrollingPolicy,
+                                   XmAUTOMATIC, nullptr);
+    installDestroyHandler();
+    _graphWidget = SgCreateGraph(_baseWidget, "graph", nullptr, 0);
+    XtManageChild(_graphWidget);
+    XtAddCallback(
+        _graphWidget, XtNdestroyCallback,
+        [](Widget, XtPointer self, XtPointer) { static_cast<VkGraph *>(self)->_graphWidget = nullptr; },
+        this);
+}
+
+VkGraph::~VkGraph() {
+    tearDownGraph();
+}
+
+VkNode *VkGraph::find(const char *name) const {
+    if (!name)
+        return nullptr;
+    auto it = _byName.find(name);
+    return it == _byName.end() ? nullptr : it->second;
+}
+
+VkNode *VkGraph::find(int i) const {
+    return i >= 0 && i < numNodes() ? _nodes[static_cast<size_t>(i)] : nullptr;
+}
+
+void VkGraph::adopt(VkNode *node) {
+    if (!node || _members.count(node))
+        return;
+    _members.insert(node);
+    _nodes.push_back(node);
+    _byName.emplace(node->name(), node);
+    node->_graph = this;
+}
+
+void VkGraph::add(VkNode *parent, VkNode *child, const char *) {
+    if (!parent || !child)
+        return;
+    adopt(parent);
+    adopt(child);
+    parent->addChild(child);
+    child->addParent(parent);
+    // An arc between nodes already on the screen shows at once; others wait for buildGraph().
+    if (_graphWidget && parent->baseWidget() && child->baseWidget())
+        SgGraphAddArc(_graphWidget, parent->baseWidget(), child->baseWidget());
+}
+
+void VkGraph::add(VkNode *node, int) {
+    adopt(node);
+}
+
+void VkGraph::displayAll() {
+    for (VkNode *node : _nodes)
+        node->_visible = true;
+}
+
+void VkGraph::buildNode(VkNode *node) {
+    if (!node->baseWidget())
+        node->build(_graphWidget);
+}
+
+void VkGraph::drawArcsOf(VkNode *node) {
+    Widget from = node->baseWidget();
+    if (!from)
+        return;
+    for (VkNode *child : node->children())
+        if (child->baseWidget())
+            SgGraphAddArc(_graphWidget, from, child->baseWidget());
+}
+
+void VkGraph::buildGraph() {
+    if (!_graphWidget)
+        return;
+    // Managing all new buttons in one call lets the widget handle the change once, not once per
+    // node, which matters with thousands of nodes.
+    std::vector<Widget> show;
+    for (VkNode *node : _nodes) {
+        if (!node->_visible) {
+            if (node->baseWidget())
+                XtUnmanageChild(node->baseWidget());
+            continue;
+        }
+        buildNode(node);
+        if (node->baseWidget() && !XtIsManaged(node->baseWidget()))
+            show.push_back(node->baseWidget());
+    }
+    if (!show.empty())
+        XtManageChildren(show.data(), static_cast<Cardinal>(show.size()));
+    for (VkNode *node : _nodes)
+        drawArcsOf(node);
+}
+
+void VkGraph::doLayout() {
+    if (_graphWidget)
+        SgGraphLayout(_graphWidget);
+}
+
+void VkGraph::tearDownGraph() {
+    if (_graphWidget)
+        SgGraphRemoveAllArcs(_graphWidget);
+    std::vector<VkNode *> nodes;
+    nodes.swap(_nodes);
+    _members.clear();
+    _byName.clear();
+    // Newest first: each button is then the last child of the graph widget, the cheap one to take out.
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        delete *it;
+}
+
+namespace {
+
+// Every node reachable from `start` by child links, `start` first; each once, however the
+// links loop.
+std::vector<VkNode *> descendants(VkNode *start) {
+    std::vector<VkNode *> order{start};
+    std::unordered_set<VkNode *> seen{start};
+    for (size_t i = 0; i < order.size(); ++i)
+        for (VkNode *child : order[i]->children())
+            if (seen.insert(child).second)
+                order.push_back(child);
+    return order;
+}
+
+} // namespace
+
+void VkGraph::hideAllChildren(VkNode *node) {
+    if (!node || !_members.count(node))
+        return;
+    for (VkNode *d : descendants(node)) {
+        if (d == node)
+            continue;
+        d->_visible = false;
+        if (d->baseWidget())
+            XtUnmanageChild(d->baseWidget());
+    }
+}
+
+void VkGraph::expandSubgraph(VkNode *node) {
+    if (!node || !_members.count(node) || !_graphWidget)
+        return;
+    std::vector<VkNode *> nodes = descendants(node);
+    std::vector<Widget> show;
+    for (VkNode *d : nodes) {
+        d->_visible = true;
+        buildNode(d);
+        if (d->baseWidget() && !XtIsManaged(d->baseWidget()))
+            show.push_back(d->baseWidget());
+    }
+    if (!show.empty())
+        XtManageChildren(show.data(), static_cast<Cardinal>(show.size()));
+    for (VkNode *d : nodes) {
+        drawArcsOf(d);
+        for (VkNode *parent : d->parents())
+            if (parent->baseWidget() && d->baseWidget())
+                SgGraphAddArc(_graphWidget, parent->baseWidget(), d->baseWidget());
+    }
+}
+
+void VkGraph::doSubtreeLayout(VkNode *node) {
+    if (node && _graphWidget && node->baseWidget())
+        SgGraphLayoutSubtree(_graphWidget, node->baseWidget());
+}
+
+namespace {
+
+std::string quoted(const std::string &text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::string VkGraph::dotText() const {
+    // Names identify nodes in the dot text; a name met again gets "#2", "#3"... so that two
+    // nodes of one name stay two nodes.
+    std::unordered_map<const VkNode *, std::string> ids;
+    std::unordered_map<std::string, int> uses;
+    std::string text = "digraph " + quoted(_name) + " {\n    node [shape=box];\n";
+    for (const VkNode *node : _nodes) {
+        std::string id = node->name();
+        int n = ++uses[id];
+        if (n > 1)
+            id += "#" + std::to_string(n);
+        ids[node] = id;
+        text += "    " + quoted(id) + " [label=" + quoted(node->label()) + "];\n";
+    }
+    for (const VkNode *node : _nodes)
+        for (const VkNode *child : node->children()) {
+            auto it = ids.find(child);
+            if (it != ids.end())
+                text += "    " + quoted(ids[node]) + " -> " + quoted(it->second) + ";\n";
+        }
+    return text + "}\n";
+}
+
+bool VkGraph::saveToFile(const char *path, std::string &error) const {
+    if (!path || !*path) {
+        error = "no file name given";
+        return false;
+    }
+    std::string temp = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        error = std::string(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    FILE *file = fdopen(fd, "w");
+    if (!file) {
+        error = std::string(path) + ": " + std::strerror(errno);
+        close(fd);
+        unlink(temp.c_str());
+        return false;
+    }
+    std::string text = dotText();
+    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    int savedErrno = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        savedErrno = errno;
+    }
+    if (!written || std::rename(temp.c_str(), path) != 0) {
+        if (written)
+            savedErrno = errno;
+        error = std::string(path) + ": " + std::strerror(savedErrno);
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+void VkGraph::saveToFile() {
+    if (!theFileSelectionDialog)
+        return;
+    if (theFileSelectionDialog->postAndWait() != VkDialogManager::OK || !theFileSelectionDialog->fileName())
+        return;
+    std::string error;
+    if (saveToFile(theFileSelectionDialog->fileName(), error))
+        return;
+    std::string message = "Can't write graph file " + error;
+    if (theWarningDialog)
+        theWarningDialog->postAndWait(message.c_str());
+}
+
+long VkGraph::countCrossings() const {
+    return _graphWidget ? SgGraphCountCrossings(_graphWidget) : 0;
+}
