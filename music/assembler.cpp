@@ -112,6 +112,8 @@ private:
         auto it = defines_.find(text);
         if (it != defines_.end())
             return it->second;
+        if (text.size() > 1 && text[0] == '-' && defines_.count(text.substr(1)))
+            return -defines_.at(text.substr(1));
         std::string_view t = text;
         bool negative = false;
         if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
@@ -135,8 +137,8 @@ private:
         if (!v)
             fail(token.column, "expected " + what + ", found '" + token.text + "'");
         if (*v < lo || *v > hi)
-            fail(token.column, "value " + token.text + " is out of range for " + what + " (" +
-                                   std::to_string(lo) + " to " + std::to_string(hi) + ")");
+            fail(token.column, "value " + token.text + " is out of range for " + what + ": expected " +
+                                   std::to_string(lo) + " to " + std::to_string(hi));
         return *v;
     }
 
@@ -220,11 +222,10 @@ private:
 
     void directive(const std::vector<Token> &tokens) {
         const std::string &word = tokens[0].text;
-        drum_ = nullptr;
-        if (word == ".define" || word == ".envelope") {
-            section_ = nullptr;
+        // Definitions may stand anywhere, even inside a section; they were read in the first pass.
+        if (word == ".define" || word == ".envelope")
             return;
-        }
+        drum_ = nullptr;
         if (word == ".drummap") {
             section_ = nullptr;
             drum_ = &drums_[drumIndex_.at(tokens[1].text)];
@@ -476,7 +477,7 @@ private:
     size_t operand(const Command &c, Operand kind, const std::vector<Token> &tokens, size_t i) {
         Section &s = *section_;
         const Token &t = tokens[i];
-        std::string what = describe(kind) + " for " + std::string(c.name);
+        std::string what = "the operand of " + std::string(c.name);
         switch (kind) {
         case Operand::U8:
             s.bytes.push_back(static_cast<std::uint8_t>(value(t, 0, 255, what)));
