@@ -11,7 +11,7 @@ void report(const char *what, const std::string &path) {
 }
 
 bool load_input(int argc, char **argv, const char *usage, std::uint64_t max_size, std::string &name,
-                std::vector<std::uint8_t> &data) {
+                FileBytes &data) {
     if (argc < 2) {
         std::fputs(usage, stderr);
         return false;

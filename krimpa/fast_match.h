@@ -36,7 +36,7 @@ public:
 
 private:
     // Fewer, larger buckets cost more in collisions walked than they save in cache misses.
-    static constexpr unsigned kHashBits = 16;
+    static constexpr unsigned kHashBits = 15;
     static constexpr std::size_t kRing = 16384;
 
     struct Bucket {

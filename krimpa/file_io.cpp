@@ -9,7 +9,7 @@
 
 namespace krimpa {
 
-ReadStatus read_whole_file(const std::string &path, std::uint64_t max_size, std::vector<std::uint8_t> &data) {
+ReadStatus read_whole_file(const std::string &path, std::uint64_t max_size, FileBytes &data) {
     std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file)
         return ReadStatus::open_error;
@@ -24,8 +24,9 @@ ReadStatus read_whole_file(const std::string &path, std::uint64_t max_size, std:
         return ReadStatus::read_error;
     if (static_cast<std::uint64_t>(size) > max_size)
         return ReadStatus::too_large;
-    data.resize(static_cast<std::size_t>(size));
-    if (std::fread(data.data(), 1, data.size(), file.get()) != data.size())
+    data.size = static_cast<std::size_t>(size);
+    data.bytes.reset(new std::uint8_t[data.size]);
+    if (std::fread(data.bytes.get(), 1, data.size, file.get()) != data.size)
         return ReadStatus::read_error;
     return ReadStatus::ok;
 }

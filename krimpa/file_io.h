@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,17 @@ namespace krimpa {
 
 enum class ReadStatus { ok, open_error, read_error, too_large };
 
+// A whole file in memory. The buffer is not zeroed before the read fills it: for inputs of many
+// megabytes that pass over fresh memory costs as much as a good part of the compression.
+struct FileBytes {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    const std::uint8_t *data() const { return bytes.get(); }
+};
+
 // Reads the whole file. A file that cannot be read to the size it reported (a short read, a
 // directory, a device that cannot seek) is a read error; more than max_size bytes is too_large.
-ReadStatus read_whole_file(const std::string &path, std::uint64_t max_size, std::vector<std::uint8_t> &data);
+ReadStatus read_whole_file(const std::string &path, std::uint64_t max_size, FileBytes &data);
 
 enum class CommitStatus { ok, write_error, exists };
 

@@ -5,11 +5,14 @@
 #include "krimpa/file_io.h"
 
 #include <cstdio>
+#include <new>
 
-int main(int argc, char **argv) {
+namespace {
+
+int run(int argc, char **argv) {
     using namespace krimpa;
     std::string input_name;
-    std::vector<std::uint8_t> input;
+    FileBytes input;
     if (!load_input(argc, argv, "krimpa [file]\n", kMaxInput, input_name, input))
         return 1;
 
@@ -19,8 +22,8 @@ int main(int argc, char **argv) {
         report("CREATE ERROR", output_name);
         return 1;
     }
-    const Encoding enc = compress_buffer(input.data(), input.size());
-    std::fprintf(stderr, "IN=%llu OUT=%llu\n", static_cast<unsigned long long>(input.size()),
+    const Encoding enc = compress_buffer(input.data(), input.size);
+    std::fprintf(stderr, "IN=%llu OUT=%llu\n", static_cast<unsigned long long>(input.size),
                  static_cast<unsigned long long>(enc.container_size()));
     const std::vector<std::uint8_t> head = serialize_head(enc);
     if (!output.write_all(head.data(), head.size()) ||
@@ -29,4 +32,17 @@ int main(int argc, char **argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+// Running out of memory is reported like any other failure; the pending output removes its
+// temporary file as the stack unwinds.
+int main(int argc, char **argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "OUT OF MEMORY![%s]\n", argc > 1 ? argv[1] : "");
+        return 1;
+    }
 }

@@ -4,12 +4,15 @@
 #include "krimpa/file_io.h"
 
 #include <cstdio>
+#include <new>
 #include <sys/stat.h>
 
-int main(int argc, char **argv) {
+namespace {
+
+int run(int argc, char **argv) {
     using namespace krimpa;
     std::string input_name;
-    std::vector<std::uint8_t> input;
+    FileBytes input;
     if (!load_input(argc, argv, "unkrimpa [file]\n", UINT64_MAX, input_name, input))
         return 1;
 
@@ -21,7 +24,7 @@ int main(int argc, char **argv) {
     }
     std::vector<std::uint8_t> data;
     std::string problem;
-    if (!decode_container(input.data(), input.size(), data, problem)) {
+    if (!decode_container(input.data(), input.size, data, problem)) {
         std::fprintf(stderr, "FILE DAMAGED![%s] %s\n", input_name.c_str(), problem.c_str());
         return 1;
     }
@@ -45,7 +48,20 @@ int main(int argc, char **argv) {
         report("WRITE ERROR", output_name);
         return 1;
     }
-    std::fprintf(stderr, "IN=%llu OUT=%llu\n", static_cast<unsigned long long>(input.size()),
+    std::fprintf(stderr, "IN=%llu OUT=%llu\n", static_cast<unsigned long long>(input.size),
                  static_cast<unsigned long long>(data.size()));
     return 0;
+}
+
+} // namespace
+
+// Running out of memory is reported like any other failure; the pending output removes its
+// temporary file as the stack unwinds.
+int main(int argc, char **argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "OUT OF MEMORY![%s]\n", argc > 1 ? argv[1] : "");
+        return 1;
+    }
 }
