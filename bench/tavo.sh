@@ -1,40 +1,80 @@
-#!/usr/bin/env bash
-# Reader benchmark: tavodump (read, check and dump) on a 64 MB scene, side by side with xxd dumping the
-# same file, and the peak memory of tavodump against the file size. The runs alternate so that both
-# programs see the same machine load; the figures are medians.
+#!/bin/bash
+# Reader benchmark: tavodump on large generated scenes, side by side with xxd on the same file.
+#
+#   bench/tavo.sh               (RUNS=5, MEGABYTES=64, BUILD=build by default)
+#
+# Prints, for a MEGABYTES scene and one a quarter of its size: the median time of tavodump (dump to /dev/null) over the
+# median time of xxd (to /dev/null), both as elapsed time and as processor time (user + system; on a
+# shared, loaded machine the elapsed time is mostly waiting for a processor, so the processor time
+# is the steadier figure), the peak memory of tavodump over the file size, and how the time and
+# memory per byte of the large scene compare with the small one (linear growth gives about 1).
+# Bars: time ratio at most 1.0, memory ratio at most 2.5.
 set -euo pipefail
+
 cd "$(dirname "$0")/.."
-runs=${RUNS:-5}
-megabytes=${MEGABYTES:-64}
-build=${BUILD:-build}
+BUILD=${BUILD:-build}
+RUNS=${RUNS:-5}
+MEGABYTES=${MEGABYTES:-64}
+SMALL=$((MEGABYTES / 4 > 0 ? MEGABYTES / 4 : 1))
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavo-bench.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
 
-cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j2 --target tavodump gen_big_scene >/dev/null
-scene=$(mktemp "${TMPDIR:-/tmp}/tavo_bench.XXXXXX")
-trap 'rm -f "$scene"' EXIT
-"$build"/bin/gen_big_scene "$scene" "$megabytes" >/dev/null
-size=$(stat -c %s "$scene")
+if ! { cmake -S . -B "$BUILD" && cmake --build "$BUILD" -j2 --target tavodump gen_big_scene; } >"$WORK/build.log" 2>&1; then
+    cat "$WORK/build.log" >&2
+    exit 1
+fi
+BIN=$BUILD/bin
+command -v xxd >/dev/null || { echo "tavo.sh: xxd is missing (package xxd)" >&2; exit 1; }
 
-# The run's output must not be thrown away by the shell before it is produced: the program writes it
-# to /dev/null itself through its standard output.
-timed_to_null() { /usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -1; }
+# One timed run: prints "elapsed_seconds peak_kilobytes processor_seconds".
+measure() {
+    /usr/bin/time -f '%e %M %U %S' -o "$WORK/time" "$@" >/dev/null 2>"$WORK/stderr" || {
+        echo "tavo.sh: $* failed:" >&2
+        cat "$WORK/stderr" >&2
+        exit 1
+    }
+    awk '{ print $1, $2, $3 + $4 }' "$WORK/time"
+}
 
-tavo_s=() xxd_s=() tavo_kb=()
-for ((i = 0; i < runs; i++)); do
-    read -r s kb < <(timed_to_null "$build"/bin/tavodump "$scene")
-    tavo_s+=("$s") tavo_kb+=("$kb")
-    read -r s _ < <(timed_to_null xxd "$scene")
-    xxd_s+=("$s")
-done
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-t=$(median "${tavo_s[@]}")
-x=$(median "${xxd_s[@]}")
-kb=$(median "${tavo_kb[@]}")
-echo "scene: $size bytes, $runs runs each"
-echo "tavodump median: ${t} s"
-echo "xxd median:      ${x} s"
-awk -v t="$t" -v x="$x" -v kb="$kb" -v size="$size" 'BEGIN {
-    printf "tavodump peak memory: %d KB (%.2f x file size)\n", kb, kb * 1024 / size
-    printf "tavodump/xxd time ratio: %.2f, peak memory %.2f x file size\n", t / x, kb * 1024 / size
+# bench_size MEGABYTES: runs tavodump and xxd alternately RUNS times on one generated scene and
+# leaves "bytes tavodump_cpu_seconds xxd_cpu_seconds tavodump_peak_kb tavodump_seconds xxd_seconds"
+# in $WORK/result.MEGABYTES.
+bench_size() {
+    local mb=$1 file=$WORK/scene-$1.tavo
+    "$BIN/gen_big_scene" "$file" "$mb" >/dev/null
+    local bytes
+    bytes=$(stat -c %s "$file")
+    : >"$WORK/dump" && : >"$WORK/xxd"
+    for ((i = 0; i < RUNS; i++)); do
+        measure "$BIN/tavodump" "$file" >>"$WORK/dump"
+        measure xxd "$file" >>"$WORK/xxd"
+    done
+    local dump_s xxd_s dump_kb dump_cpu xxd_cpu
+    dump_s=$(cut -d' ' -f1 "$WORK/dump" | median)
+    xxd_s=$(cut -d' ' -f1 "$WORK/xxd" | median)
+    dump_kb=$(cut -d' ' -f2 "$WORK/dump" | median)
+    dump_cpu=$(cut -d' ' -f3 "$WORK/dump" | median)
+    xxd_cpu=$(cut -d' ' -f3 "$WORK/xxd" | median)
+    echo "$bytes $dump_cpu $xxd_cpu $dump_kb $dump_s $xxd_s" >"$WORK/result.$mb"
+    awk -v b="$bytes" -v d="$dump_s" -v x="$xxd_s" -v dc="$dump_cpu" -v xc="$xxd_cpu" -v k="$dump_kb" \
+        -v mb="$mb" -v runs="$RUNS" 'BEGIN {
+        printf "%3d MB scene (%d bytes), medians of %d runs each, run alternately:\n", mb, b, runs
+        printf "  tavodump %.2f s elapsed, %.2f s processor; xxd %.2f s elapsed, %.2f s processor\n", d, dc, x, xc
+        printf "  tavodump time / xxd time     = %.2f elapsed, %.2f processor (bar 1.0)\n", d / x, dc / xc
+        printf "  tavodump peak memory / size  = %.2f (%.1f MB; bar 2.5)\n", k * 1024 / b, k / 1024
+    }'
+}
+
+bench_size "$MEGABYTES"
+bench_size "$SMALL"
+
+read -r big_b big_t _ big_k big_s big_x <"$WORK/result.$MEGABYTES"
+read -r small_b small_t _ small_k _ _ <"$WORK/result.$SMALL"
+awk -v bb="$big_b" -v bt="$big_t" -v bk="$big_k" -v sb="$small_b" -v st="$small_t" -v sk="$small_k" \
+    -v small="$SMALL" -v big="$MEGABYTES" -v bs="$big_s" -v bx="$big_x" 'BEGIN {
+    printf "growth %d MB -> %d MB (per byte, 1.0 = linear): processor time %.2f, memory %.2f\n",
+           small, big, (bt / bb) / (st / sb), (bk / bb) / (sk / sb)
+    printf "tavodump/xxd time ratio: %.2f, peak memory %.2f x file size\n", bs / bx, bk * 1024 / bb
 }'
