@@ -3,10 +3,17 @@
 #include <cstdint>
 
 void read_blocks(TavoReader &rd, u32 k_len, u32 u_len, ExtBlock &k_ext, ExtBlock &u_ext) {
+    if (rd.rules.older)
+        return;
     if (k_len)
         k_ext = rd.bytes(k_len);
     if (u_len)
         u_ext = rd.bytes(u_len);
+}
+
+void step_over_older_list_blocks(TavoReader &rd, const ListHead &lh) {
+    if (rd.rules.older)
+        rd.skip(std::uint64_t(lh.k_len) + lh.u_len);
 }
 
 void print_blocks(DumpOut &out, const ExtBlock &k_ext, const ExtBlock &u_ext) {
@@ -17,17 +24,23 @@ void print_blocks(DumpOut &out, const ExtBlock &k_ext, const ExtBlock &u_ext) {
 }
 
 void print_list_head(DumpOut &out, const ListTexts &tx, const ListHead &lh, const std::vector<u32> &table,
-                     const ListExt &ext) {
+                     const ListExt &ext, bool table_first) {
     out.put(tx.title);
     out.hex10(lh.tag);
     out.put('\n');
     out.printf(tx.header_line, int(lh.header_size));
     out.printf(tx.size_line, int(lh.list_size));
     out.printf(tx.count_line, int(lh.count));
+    auto table_lines = [&] {
+        for (std::size_t i = 0; i < table.size(); ++i)
+            out.printf(tx.table_line, int(i), int(table[i]));
+    };
+    if (table_first)
+        table_lines();
     out.printf(tx.k_line, int(lh.k_len));
     out.printf(tx.u_line, int(lh.u_len));
-    for (std::size_t i = 0; i < table.size(); ++i)
-        out.printf(tx.table_line, int(i), int(table[i]));
+    if (!table_first)
+        table_lines();
     print_blocks(out, ext.k_ext, ext.u_ext);
     if (!ext.k_ext.empty() || !ext.u_ext.empty())
         out.put("-----------------\n");

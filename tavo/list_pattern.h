@@ -43,8 +43,13 @@ template <class H0> ListHead list_head(const H0 &h0) {
     return lh;
 }
 
-// Reads a maker and a user block (each only when its length is non-zero).
+// Reads a maker and a user block (each only when its length is non-zero). The older rules read no
+// block of an item or a list here: item blocks not at all, list blocks with the item size table.
 void read_blocks(TavoReader &rd, u32 k_len, u32 u_len, ExtBlock &k_ext, ExtBlock &u_ext);
+
+// The older rules take a list's own blocks to lie directly after its item size table, and step over
+// them there without keeping them.
+void step_over_older_list_blocks(TavoReader &rd, const ListHead &lh);
 
 // Reads the list header and checks its tag through checktag, then the item size table (guarded by
 // safe_malloc(4, ...) when guard_table). Returns the header's words.
@@ -57,6 +62,7 @@ ListHead read_list_header(TavoReader &rd, const ListTexts &tx, u32 size, u32 lis
     if (guard_table)
         safe_malloc(rd, 4, size, lh.count, tx.name, rd.list());
     table = rd.words(lh.count);
+    step_over_older_list_blocks(rd, lh);
     return lh;
 }
 
@@ -71,9 +77,10 @@ void reserve_items(TavoReader &rd, std::vector<Item> &items, u32 count, std::siz
 // "KOR_EXT" and "USER_EXT" dumps of the non-empty blocks.
 void print_blocks(DumpOut &out, const ExtBlock &k_ext, const ExtBlock &u_ext);
 
-// Title, the six head lines, the table lines, the list blocks and the separator line.
+// Title, the six head lines, the table lines, the list blocks and the separator line. With
+// table_first (the name list under the older rules) the table lines come before the two length lines.
 void print_list_head(DumpOut &out, const ListTexts &tx, const ListHead &lh, const std::vector<u32> &table,
-                     const ListExt &ext);
+                     const ListExt &ext, bool table_first = false);
 
 // The list size warning and the sum warning.
 void print_list_warnings(DumpOut &out, const ListTexts &tx, u32 size, const ListHead &lh,

@@ -46,6 +46,9 @@ bool header_accepted(TavoReader &rd, const File_header &h) {
     std::uint64_t sum = h.file_header_num;
     for (u32 n : lists)
         sum += n;
+    // The older rules count the header's block lengths a second time.
+    if (rd.rules.older)
+        sum += std::uint64_t(h.korvane_extension_block_size) + h.user_extension_block_size;
     if (sum != h.file_size) {
         rd.error("file size=%d,sum of list=%lld\n", int(h.file_size), static_cast<long long>(sum));
         rd.error("Some of list_num data is incorrect.\n");
@@ -58,7 +61,7 @@ bool header_accepted(TavoReader &rd, const File_header &h) {
     return true;
 }
 
-void print_file_header(DumpOut &out, const File_header &h, const File_header_ext &ext) {
+void print_file_header(DumpOut &out, const File_header &h, const File_header_ext &ext, bool older) {
     out.put("====== File Header ======\n");
     out.printf("TAVO version ID = %0#10x\n", h.version);
     out.printf("fils size is %8d bytes\n", int(h.file_size));
@@ -81,6 +84,11 @@ void print_file_header(DumpOut &out, const File_header &h, const File_header_ext
     };
     for (const auto &line : lines)
         out.printf(line.fmt, int(line.value));
+    if (older) { // the lengths alone: the older rules neither read nor show the blocks
+        out.printf("%8d\n", int(h.korvane_extension_block_size));
+        out.printf("%8d\n", int(h.user_extension_block_size));
+        return;
+    }
     out.printf("k_ext of file header %8d\n", int(h.korvane_extension_block_size));
     out.printf("u_ext of file header %8d\n", int(h.user_extension_block_size));
     print_blocks(out, ext.k_ext, ext.u_ext);
@@ -96,6 +104,11 @@ int check_file_header(TavoReader &rd) {
     rd.file_length = file_length(rd.fp, long(got));
     if (!header_accepted(rd, h))
         return -1;
+    // The older rules read the scene list directly after the 100-byte header.
+    if (rd.rules.older) {
+        print_file_header(rd.out, h, rd.t.fhe, true);
+        return 0;
+    }
     // The checks above tie both block lengths to the real file length, so these reads stay inside it.
     ExtBlock &k_ext = rd.t.fhe.k_ext;
     ExtBlock &u_ext = rd.t.fhe.u_ext;
@@ -103,7 +116,7 @@ int check_file_header(TavoReader &rd) {
     rd.read_file_bytes(k_ext.data(), k_ext.size());
     u_ext.resize(h.user_extension_block_size);
     rd.read_file_bytes(u_ext.data(), u_ext.size());
-    print_file_header(rd.out, h, rd.t.fhe);
+    print_file_header(rd.out, h, rd.t.fhe, false);
     return 0;
 }
 

@@ -29,7 +29,7 @@ bool read_mat(TavoReader &rd, u32 size, Mat_area &m) {
     return true;
 }
 
-void print_mat(DumpOut &out, u32 i, const Mat_area &m) {
+void print_mat(DumpOut &out, u32 i, const Mat_area &m, bool length_lines) {
     const Mat_area0 &h = m.h;
     line_title(out, " @ mat(", i, ")\n");
     line_tag(out, h.mat_tag);
@@ -55,8 +55,10 @@ void print_mat(DumpOut &out, u32 i, const Mat_area &m) {
     }
     line_d8(out, "local light = ", h.local_light_index);
     line_d8(out, "tex num  = ", h.tex_num);
-    line_d8(out, "k ext = ", h.korvane_extension_block_size);
-    line_d8(out, "u ext = ", h.user_extension_block_size);
+    if (length_lines) { // the older rules show no block lengths in this dump
+        line_d8(out, "k ext = ", h.korvane_extension_block_size);
+        line_d8(out, "u ext = ", h.user_extension_block_size);
+    }
     for (u32 x : m.tex_index)
         line_x10(out, "tex index = ", x);
     print_blocks(out, m.k_ext, m.u_ext);
@@ -76,7 +78,8 @@ int check_mat_list(TavoReader &rd, u32 size) {
     TavoTables &t = rd.t;
     check_framed_list(
         rd, size, {mat_texts, MAT_LIST_TAG, false, {2}}, t.matlh.h0, t.matlh.mat_num_byte, t.mat, t.matl,
-        [&](u32, Mat_area &m) { return read_mat(rd, size, m); }, print_mat,
+        [&](u32, Mat_area &m) { return read_mat(rd, size, m); },
+        [&](DumpOut &out, u32 i, const Mat_area &m) { print_mat(out, i, m, !rd.rules.older); },
         [](DumpOut &out, u32 i, const Mat_area &m) {
             const Mat_area0 &h = m.h;
             print_array_identity_warning(

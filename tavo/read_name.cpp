@@ -68,7 +68,7 @@ int check_name_list(TavoReader &rd, u32 size) {
     rd.end_list();
 
     DumpOut &out = rd.out;
-    print_list_head(out, name_texts, lh, t.namelh.name_num_byte, t.namel);
+    print_list_head(out, name_texts, lh, t.namelh.name_num_byte, t.namel, rd.rules.older);
     for (u32 i = 0; i < t.tavoname.size(); ++i)
         print_name(out, i, t.tavoname[i]);
     return 0;

@@ -94,7 +94,8 @@ void print_obj_identity(DumpOut &out, u32 i, const Obj_area0 &h) {
     out.printf("%d + %d\n", int(h.korvane_extension_block_size), int(h.user_extension_block_size));
 }
 
-void print_obj_links(DumpOut &out, const std::vector<Obj_area> &objs) {
+// The older rules also list the level-of-detail objects, before the children.
+void print_obj_links(DumpOut &out, const std::vector<Obj_area> &objs, bool lod_links) {
     for (u32 i = 0; i < objs.size(); ++i) {
         const Obj_area &o = objs[i];
         if (o.h.obj_shape_link != NO_LINK)
@@ -103,6 +104,9 @@ void print_obj_links(DumpOut &out, const std::vector<Obj_area> &objs) {
             print_link(out, "obj", i, "mat", o.h.obj_mat_link);
         if (o.h.obj_anim_link != NO_LINK)
             print_link(out, "obj", i, "anim", o.h.obj_anim_link);
+        if (lod_links)
+            for (u32 l : o.obj_lod_link)
+                print_link(out, "obj", i, "obj", l);
         for (u32 c : o.obj_child_link)
             print_link(out, "obj", i, "obj", c);
     }
@@ -123,6 +127,6 @@ int check_obj_list(TavoReader &rd, u32 size) {
 
 int read_obj_list(TavoReader &rd) {
     int result = check_obj_list(rd, rd.t.fh.obj_list_num);
-    print_obj_links(rd.out, rd.t.obj);
+    print_obj_links(rd.out, rd.t.obj, rd.rules.older);
     return result;
 }

@@ -29,7 +29,7 @@ bool read_part(TavoReader &rd, u32 size, Part_area &p) {
     return true;
 }
 
-void print_part(DumpOut &out, u32 i, const Part_area &p) {
+void print_part(DumpOut &out, u32 i, const Part_area &p, bool length_lines) {
     const Part_area0 &h = p.h;
     line_title(out, " @ part(", i, ")\n");
     line_tag(out, h.part_tag);
@@ -39,8 +39,10 @@ void print_part(DumpOut &out, u32 i, const Part_area &p) {
     line_d8(out, "mat   = ", h.mat_index);
     line_d8(out, "tri_g_index = ", h.tri_group_index);
     line_d8(out, "tri num  = ", h.part_tri_num);
-    line_d8(out, "k ext = ", h.korvane_extension_block_size);
-    line_d8(out, "u ext = ", h.user_extension_block_size);
+    if (length_lines) { // the older rules show no block lengths in this dump
+        line_d8(out, "k ext = ", h.korvane_extension_block_size);
+        line_d8(out, "u ext = ", h.user_extension_block_size);
+    }
     for (u32 k = 0; k < p.tri_index.size(); ++k) {
         out.put("tri index ");
         put_d_left8(out, k);
@@ -64,7 +66,8 @@ int check_part_list(TavoReader &rd, u32 size) {
     TavoTables &t = rd.t;
     check_framed_list(
         rd, size, {part_texts, PART_LIST_TAG, false, {2}}, t.partlh.h0, t.partlh.part_num_byte, t.part,
-        t.partl, [&](u32, Part_area &p) { return read_part(rd, size, p); }, print_part,
+        t.partl, [&](u32, Part_area &p) { return read_part(rd, size, p); },
+        [&](DumpOut &out, u32 i, const Part_area &p) { print_part(out, i, p, !rd.rules.older); },
         [](DumpOut &out, u32 i, const Part_area &p) {
             const Part_area0 &h = p.h;
             print_array_identity_warning(

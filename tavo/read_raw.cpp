@@ -44,6 +44,8 @@ int read_teximg_list(TavoReader &rd) {
     if (size == 0)
         return 0;
     rd.read_raw(size, rd.t.bufteximg, "TexImgList");
+    if (rd.rules.older) // kept as bytes only: not parsed, shown or checked
+        return 0;
     rd.replay_next(rd.t.bufteximg);
     int result = check_teximg_list(rd, size);
     rd.replay_next({});

@@ -83,7 +83,10 @@ int check_shape_list(TavoReader &rd, u32 size) {
         return -1;
     }
     checkoverrun(rd, size, lh.count, shape_texts.name, rd.list());
+    if (rd.rules.older)
+        safe_malloc(rd, 44, size, lh.count, shape_texts.name, rd.list());
     t.shplh.shape_num_byte = rd.words(lh.count);
+    step_over_older_list_blocks(rd, lh);
     bool parsed =
         read_items(rd, t.shape, lh.count, [&](u32 i, Shape_area &s) { return read_shape(rd, size, i, s); });
     if (parsed)

@@ -97,7 +97,7 @@ void print_animated(DumpOut &out, const TexData_ANIM_ON &a) {
     array_line(out, "tile image index = ", a.tex_tile_img_index);
 }
 
-void print_tex(DumpOut &out, u32 i, const Tex_area &x) {
+void print_tex(DumpOut &out, u32 i, const Tex_area &x, bool length_lines) {
     const TexHeader &h = x.h;
     line_title(out, " @ tex(", i, ")\n");
     line_tag(out, h.tex_tag);
@@ -112,8 +112,10 @@ void print_tex(DumpOut &out, u32 i, const Tex_area &x) {
     out.dec8(h.tex_data_area_size);
     out.put(" bytes\n");
     line_d8(out, "tex anim frame rate = ", h.tex_anim_frame_rate);
-    line_d8(out, "k ext = ", h.korvane_extension_block_size);
-    line_d8(out, "u ext = ", h.user_extension_block_size);
+    if (length_lines) { // the older rules show no block lengths in this dump
+        line_d8(out, "k ext = ", h.korvane_extension_block_size);
+        line_d8(out, "u ext = ", h.user_extension_block_size);
+    }
     if (h.tex_anim == 0)
         print_still(out, x.texdata.anim_off);
     else
@@ -150,7 +152,9 @@ int check_tex_list(TavoReader &rd, u32 size) {
     TavoTables &t = rd.t;
     check_framed_list(
         rd, size, {tex_texts, TEX_LIST_TAG, false, {3}}, t.texlh.h0, t.texlh.tex_num_byte, t.tex, t.texl,
-        [&](u32, Tex_area &x) { return read_tex(rd, x); }, print_tex, print_tex_checks);
+        [&](u32, Tex_area &x) { return read_tex(rd, x); },
+        [&](DumpOut &out, u32 i, const Tex_area &x) { print_tex(out, i, x, !rd.rules.older); },
+        print_tex_checks);
     return 0;
 }
 

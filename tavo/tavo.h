@@ -18,7 +18,12 @@
 // Which layout rules a read or write applies. The default is the library's own rules; the older rules
 // of the command-line check and rewrite tools are further flags of this value.
 struct TavoRules {
-    bool older = false; // the older tools' layout and dump rules
+    // The older tools' layout and dump rules: the header's blocks are neither read nor shown and its
+    // block lengths count twice in the list-sum test; a list's own blocks lie right after its item size
+    // table and are stepped over; no item block is read or stepped over, no block is dumped; the shape
+    // table has one more guard; the texture image list is kept raw only; level-of-detail link lines
+    // come before the child lines; the writer writes no extension block.
+    bool older = false;
 };
 inline constexpr TavoRules TAVO_OWN_RULES{};
 
