@@ -3,7 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ovi::detail {
 
@@ -30,35 +35,106 @@ struct Gains {
     f32 dl, dr, df;
 };
 
-// The resampling loop: n output frames of 4-point Catmull-Rom interpolation from s (s[-1] and
-// s[i + 2] must be readable for every i reached), mixed into the outputs. Invariant: p is the
-// read position of output frame k in 32.32 fixed point.
+// Four floats processed together (SSE on x86, plain code elsewhere); 16 bytes, no alignment
+// assumed: every load and store goes through memcpy.
+using f32x4 = f32 __attribute__((vector_size(16)));
+using s32x4 = s32 __attribute__((vector_size(16)));
+
+inline f32x4 load4(const f32 *p) {
+    f32x4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store4(f32 *p, f32x4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// 4-point Catmull-Rom interpolation at fraction t between x0 and x1, in a factored form that takes
+// fifteen operations: c is the slope at x0, and a, b the cubic and (negated) square coefficients.
+template <typename T> inline T catmullRom(T xm1, T x0, T x1, T x2, T t) {
+    T c = (x1 - xm1) * 0.5f;
+    T v = x0 - x1;
+    T w = c + v;
+    T a = w + v + (x2 - x0) * 0.5f;
+    T bNeg = w + a;
+    return ((a * t - bNeg) * t + c) * t + x0;
+}
+
+// The top 24 bits of a 32.32 position's fraction, as a float in [0, 1); through a signed int,
+// which converts faster than an unsigned one.
+inline s32 fraction24(u64 p) {
+    return static_cast<s32>(static_cast<u32>(p) >> 8);
+}
+
+// The resampling loop: n output frames interpolated from s (s[-1] and s[i + 2] must be readable for
+// every read position i reached), mixed into the outputs with linearly moving gains. Invariant: p is
+// the read position of output frame k in 32.32 fixed point, and the gains are those of frame k.
+// Frames go four at a time: the four frames' taps are loaded as rows and turned into columns, so the
+// interpolation and the mixing run on all four at once.
 template <bool kFx>
-void resample(const f32 *s, u64 &pos, u64 step, u32 n, Gains &g, f32 *left, f32 *right, f32 *fx) {
+void resample(const f32 *s, u64 &pos, u64 step, u32 n, Gains &g, f32 *__restrict left, f32 *__restrict right,
+              f32 *__restrict fx) {
     u64 p = pos;
-    f32 gl = g.l, gr = g.r, gf = g.f;
-    for (u32 k = 0; k < n; k++) {
+    const f32 dl = g.dl, dr = g.dr, df = g.df;
+    u32 k = 0;
+    if (n >= 4) {
+        const f32x4 ramp = {0.0f, 1.0f, 2.0f, 3.0f};
+        f32x4 gl = g.l + dl * ramp, gr = g.r + dr * ramp, gf = g.f + df * ramp;
+        const f32 dl4 = 4 * dl, dr4 = 4 * dr, df4 = 4 * df;
+#if defined(__SSE2__)
+        // The fractions of the four frames move together: only the low 32 bits of each position
+        // matter, and they wrap modulo 2^32 exactly as the positions' fractions do.
+        const u32 lo = static_cast<u32>(p), st = static_cast<u32>(step);
+        __m128i frac = _mm_setr_epi32(static_cast<s32>(lo), static_cast<s32>(lo + st),
+                                      static_cast<s32>(lo + 2 * st), static_cast<s32>(lo + 3 * st));
+        const __m128i frac4 = _mm_set1_epi32(static_cast<s32>(4 * st));
+#endif
+        for (; k + 4 <= n; k += 4) {
+            u64 p1 = p + step, p2 = p1 + step, p3 = p2 + step;
+            f32x4 a = load4(s + (p >> 32) - 1), b = load4(s + (p1 >> 32) - 1);
+            f32x4 c = load4(s + (p2 >> 32) - 1), d = load4(s + (p3 >> 32) - 1);
+            // Rows a..d hold (x[-1], x0, x1, x2) of frames k..k+3; columns are the taps.
+#if defined(__SSE2__)
+            f32x4 t = _mm_cvtepi32_ps(_mm_srli_epi32(frac, 8)) * 0x1p-24f;
+            frac = _mm_add_epi32(frac, frac4);
+            __m128 ab = _mm_unpacklo_ps(a, b), cd = _mm_unpacklo_ps(c, d);
+            __m128 abHi = _mm_unpackhi_ps(a, b), cdHi = _mm_unpackhi_ps(c, d);
+            f32x4 xm1 = _mm_movelh_ps(ab, cd), x0 = _mm_movehl_ps(cd, ab);
+            f32x4 x1 = _mm_movelh_ps(abHi, cdHi), x2 = _mm_movehl_ps(cdHi, abHi);
+#else
+            s32x4 frac = {fraction24(p), fraction24(p1), fraction24(p2), fraction24(p3)};
+            f32x4 t = __builtin_convertvector(frac, f32x4) * 0x1p-24f;
+            f32x4 xm1 = {a[0], b[0], c[0], d[0]}, x0 = {a[1], b[1], c[1], d[1]};
+            f32x4 x1 = {a[2], b[2], c[2], d[2]}, x2 = {a[3], b[3], c[3], d[3]};
+#endif
+            p = p3 + step;
+            f32x4 y = catmullRom(xm1, x0, x1, x2, t);
+            store4(left + k, load4(left + k) + y * gl);
+            store4(right + k, load4(right + k) + y * gr);
+            if constexpr (kFx)
+                store4(fx + k, load4(fx + k) + y * gf);
+            gl += dl4;
+            gr += dr4;
+            gf += df4;
+        }
+    }
+    f32 gl = g.l + dl * k, gr = g.r + dr * k, gf = g.f + df * k;
+    for (; k < n; k++) {
         const f32 *x = s + (p >> 32);
-        // The top 24 bits of the fraction convert exactly through a signed int, which is cheaper.
-        f32 t = static_cast<f32>(static_cast<s32>(static_cast<u32>(p) >> 8)) * 0x1p-24f;
-        f32 xm1 = x[-1], x0 = x[0], x1 = x[1], x2 = x[2];
-        f32 c1 = 0.5f * (x1 - xm1);
-        f32 c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
-        f32 c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
-        f32 y = ((c3 * t + c2) * t + c1) * t + x0;
+        f32 y = catmullRom(x[-1], x[0], x[1], x[2], fraction24(p) * 0x1p-24f);
         left[k] += y * gl;
         right[k] += y * gr;
         if constexpr (kFx)
             fx[k] += y * gf;
-        gl += g.dl;
-        gr += g.dr;
-        gf += g.df;
+        gl += dl;
+        gr += dr;
+        gf += df;
         p += step;
     }
     pos = p;
-    g.l = gl;
-    g.r = gr;
-    g.f = gf;
+    g.l = g.l + dl * n;
+    g.r = g.r + dr * n;
+    g.f = g.f + df * n;
 }
 
 // Plays m frames of a voice with the given gains, following its loop and ending it at the end of

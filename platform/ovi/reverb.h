@@ -18,7 +18,6 @@ public:
     // True once the tail has died away and every delay line has been cleared.
     bool idle() const { return idle_; }
 
-private:
     // A delay line whose output feeds back through a one-pole low-pass (the damping of the room).
     struct Comb {
         std::vector<f32> line;
@@ -29,10 +28,15 @@ private:
         std::vector<f32> line;
         u32 at = 0;
     };
+    struct Side {
+        Comb combs[4];
+        AllPass passes[2];
+    };
+
+private:
     void clear();
 
-    Comb combs_[2][4];
-    AllPass passes_[2][2];
+    Side sides_[2];
     u32 longest_ = 0;     // longest comb line: the time a sound takes to show up at the output
     u64 quietFrames_ = 0; // frames since the input was last non-silent
     f32 quietPeak_ = 0;   // output peak since the input went silent (reset every `longest_` frames)

@@ -20,7 +20,7 @@ struct Loop {
 };
 
 class MixerTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         ovi::setStopAction(ovi::StopAction::Throw);
         ovi::ConsoleSetup setup;
