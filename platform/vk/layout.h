@@ -34,7 +34,7 @@ struct Options {
     double layerGap = 60; // vertical space between layers
     double margin = 10;   // around the whole drawing
     double maxWidth = 0;  // > 0: a layer wider than this is folded into several rows
-    int sweeps = 12;      // up-and-down crossing reduction rounds at most
+    int sweeps = 24;      // up-and-down crossing reduction rounds at most
 };
 
 struct Result {
