@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -124,19 +125,29 @@ int main(int argc, char **argv) {
             return 0;
         }
         bool showProgress = isatty(STDERR_FILENO);
-        auto progress = [&](double seconds) {
-            std::fprintf(stderr, "\rkivrender: %s: %.1f s", output.c_str(), seconds);
-        };
-        music::Rendered r = showProgress ? music::render(o, progress) : music::render(o);
+        std::function<void(double)> progress;
+        if (showProgress)
+            progress = [&](double seconds) {
+                std::fprintf(stderr, "\rkivrender: %s: %.1f s", output.c_str(), seconds);
+            };
+        bool ended = false;
+        std::uint64_t frames = 0;
+        music::streamWav(output, o.rate, [&](const auto &write) {
+            ended = music::renderTo(
+                o,
+                [&](const std::int16_t *samples, std::size_t n) {
+                    write(samples, n);
+                    frames += n;
+                },
+                progress);
+        });
         if (showProgress)
             std::fprintf(stderr, "\rkivrender: %s: %.1f s%s\n", output.c_str(),
-                         static_cast<double>(r.samples.size() / 2) / o.rate,
-                         r.ended ? "" : " (length limit)");
-        if (!r.ended && o.seconds < 0 && o.frames < 0)
+                         static_cast<double>(frames) / o.rate, ended ? "" : " (length limit)");
+        if (!ended && o.seconds < 0 && o.frames < 0)
             std::fprintf(stderr,
                          "kivrender: the song did not end within %.0f s; stopped there (use --seconds)\n",
                          music::kMaxSeconds);
-        music::writeWav(output, r.samples, o.rate);
     } catch (const ovi::ConsoleError &e) {
         std::fprintf(stderr, "kivrender: %s: %s\n", o.song.empty() ? o.effects.c_str() : o.song.c_str(),
                      e.what());

@@ -168,23 +168,22 @@ bool trace(const RenderOptions &o, std::FILE *out) {
 
 // Renders in blocks of about a hundredth of a second: the end of the song is noticed within one
 // block, and the reverb tail is kept until the mixer reports exact silence.
-Rendered render(const RenderOptions &o, const std::function<void(double)> &progress) {
+bool renderTo(const RenderOptions &o, const AudioSink &sink, const std::function<void(double)> &progress) {
     Session s = start(o);
     auGlobal.logging = false;
     u64 limit = frameLimit(o);
     // Output frames that hold `limit` handler runs: the run at time (limit - 1) * T is the last.
     u64 total = static_cast<u64>(std::ceil(static_cast<double>(limit) * kiv_next_frame_time * o.rate / 1e6));
     u32 block = std::max<u32>(1, o.rate / 100);
-    Rendered r;
+    std::vector<s16> buffer(2 * static_cast<size_t>(block));
     u64 done = 0, reported = 0;
     bool ended = false;
     const u64 tailLimit = 30ull * o.rate; // a reverb that never dies is cut after 30 s
     u64 tail = 0;
     while (done < total || (ended && tail < tailLimit)) {
         u32 n = ended ? block : static_cast<u32>(std::min<u64>(block, total - done));
-        size_t at = r.samples.size();
-        r.samples.resize(at + 2 * static_cast<size_t>(n));
-        ovi::synthRender(auGlobal, r.samples.data() + at, n);
+        ovi::synthRender(auGlobal, buffer.data(), n);
+        sink(buffer.data(), n);
         done += n;
         if (ended) {
             tail += n;
@@ -192,7 +191,6 @@ Rendered render(const RenderOptions &o, const std::function<void(double)> &progr
                 break;
         } else if (s.ended()) {
             ended = true;
-            r.ended = true;
             if (ovi::synthQuiet(auGlobal))
                 break;
         }
@@ -201,6 +199,14 @@ Rendered render(const RenderOptions &o, const std::function<void(double)> &progr
             progress(static_cast<double>(done) / o.rate);
         }
     }
+    return ended;
+}
+
+Rendered render(const RenderOptions &o) {
+    Rendered r;
+    r.ended = renderTo(o, [&](const std::int16_t *samples, std::size_t frames) {
+        r.samples.insert(r.samples.end(), samples, samples + 2 * frames);
+    });
     return r;
 }
 

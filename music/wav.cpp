@@ -6,7 +6,9 @@
 
 namespace music {
 
-void writeWav(const std::string &path, const std::vector<std::int16_t> &interleaved, std::uint32_t rate) {
+void streamWav(
+    const std::string &path, std::uint32_t rate,
+    const std::function<void(const std::function<void(const std::int16_t *, std::size_t)> &)> &produce) {
     replaceAtomic(path, [&](const std::string &tmp) {
         SF_INFO info{};
         info.samplerate = static_cast<int>(rate);
@@ -15,16 +17,26 @@ void writeWav(const std::string &path, const std::vector<std::int16_t> &interlea
         SNDFILE *f = sf_open(tmp.c_str(), SFM_WRITE, &info);
         if (!f)
             throw ToolError(path + ": cannot write: " + sf_strerror(nullptr));
-        sf_count_t frames = static_cast<sf_count_t>(interleaved.size() / 2);
-        bool ok = sf_writef_short(f, interleaved.data(), frames) == frames;
-        std::string reason = ok ? "" : sf_strerror(f);
-        if (sf_close(f) != 0 && ok) {
-            ok = false;
-            reason = "closing failed";
+        std::string reason;
+        try {
+            produce([&](const std::int16_t *samples, std::size_t frames) {
+                sf_count_t n = static_cast<sf_count_t>(frames);
+                if (reason.empty() && sf_writef_short(f, samples, n) != n)
+                    reason = sf_strerror(f);
+            });
+        } catch (...) {
+            sf_close(f);
+            throw;
         }
-        if (!ok)
+        if (sf_close(f) != 0 && reason.empty())
+            reason = "closing failed";
+        if (!reason.empty())
             throw ToolError(path + ": cannot write: " + reason);
     });
+}
+
+void writeWav(const std::string &path, const std::vector<std::int16_t> &interleaved, std::uint32_t rate) {
+    streamWav(path, rate, [&](const auto &write) { write(interleaved.data(), interleaved.size() / 2); });
 }
 
 std::vector<std::int16_t> readWav(const std::string &path, std::uint32_t &rate, int &channels) {

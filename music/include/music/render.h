@@ -32,8 +32,15 @@ struct Rendered {
     bool ended = false;                // the song or effect ended by itself
 };
 
-// Renders audio. `progress` (if set) is called now and then with the seconds rendered so far.
-Rendered render(const RenderOptions &options, const std::function<void(double)> &progress = {});
+// Receives rendered audio block by block: `frames` interleaved left/right frames.
+using AudioSink = std::function<void(const std::int16_t *samples, std::size_t frames)>;
+
+// Renders audio into `sink`; returns whether the song or effect ended by itself. `progress` (if
+// set) is called now and then with the seconds rendered so far.
+bool renderTo(const RenderOptions &options, const AudioSink &sink,
+              const std::function<void(double)> &progress = {});
+// The same, collected in memory.
+Rendered render(const RenderOptions &options);
 // Writes one line per synthesizer voice call instead ("FRAME CALL VOICE ARGS"); returns whether
 // the song or effect ended by itself. Write errors on `out` throw ToolError.
 bool trace(const RenderOptions &options, std::FILE *out);
