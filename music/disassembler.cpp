@@ -417,9 +417,10 @@ private:
             const std::set<std::uint32_t> &marks = labels[{r.kind, r.number}];
             std::string line;
             int onLine = 0;
+            int depth = 1; // loop bodies are indented one more step
             auto flush = [&]() {
                 if (!line.empty())
-                    out += "    " + line + "\n";
+                    out += std::string(4 * std::min(depth, 5), ' ') + line + "\n";
                 line.clear();
                 onLine = 0;
             };
@@ -430,9 +431,14 @@ private:
                 }
                 if (!item.isNote)
                     flush();
+                bool opensLoop = item.text.rfind("for ", 0) == 0, closesLoop = item.text == "next";
+                if (closesLoop && depth > 1)
+                    depth--;
                 line += (line.empty() ? "" : " ") + item.text;
                 if (!item.isNote || ++onLine == 8)
                     flush();
+                if (opensLoop)
+                    depth++;
             }
             flush();
             if (marks.count(r.end - r.start))
