@@ -1,41 +1,539 @@
-// Placeholder while the widget is written: a plain composite that holds the node buttons.
-#include "platform/vk/SgGraph.h"
+// The graph widget class: resources, geometry, drawing of arcs, the arc store and layout.
+// Pointer gestures are in SgGraphInput.cpp.
+#include "platform/vk/SgGraphP.h"
 
-#include <X11/Composite.h>
+#include "platform/vk/layout.h"
 
-WidgetClass sgGraphWidgetClass = compositeWidgetClass;
+#include <X11/StringDefs.h>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+#define OFFSET(field) XtOffsetOf(SgGraphRec, graph.field)
+XtResource resources[] = {
+    {const_cast<String>(SgNeditableArcs), const_cast<String>("EditableArcs"), const_cast<String>(XtRBoolean),
+     sizeof(Boolean), OFFSET(editable_arcs), const_cast<String>(XtRImmediate),
+     reinterpret_cast<XtPointer>(False)},
+    {const_cast<String>(SgNokToAdd), const_cast<String>("OkToAdd"), const_cast<String>(XtRBoolean),
+     sizeof(Boolean), OFFSET(ok_to_add), const_cast<String>(XtRImmediate),
+     reinterpret_cast<XtPointer>(False)},
+    {const_cast<String>(SgNautoLayout), const_cast<String>("AutoLayout"), const_cast<String>(XtRBoolean),
+     sizeof(Boolean), OFFSET(auto_layout), const_cast<String>(XtRImmediate),
+     reinterpret_cast<XtPointer>(False)},
+    {const_cast<String>(SgNtwinsVisible), const_cast<String>("TwinsVisible"), const_cast<String>(XtRBoolean),
+     sizeof(Boolean), OFFSET(twins_visible), const_cast<String>(XtRImmediate),
+     reinterpret_cast<XtPointer>(False)},
+    {const_cast<String>(SgNarcWidth), const_cast<String>("ArcWidth"), const_cast<String>(XtRDimension),
+     sizeof(Dimension), OFFSET(arc_width), const_cast<String>(XtRImmediate), reinterpret_cast<XtPointer>(20)},
+    {const_cast<String>(SgNarcDirection), const_cast<String>("ArcDirection"), const_cast<String>(XtRInt),
+     sizeof(int), OFFSET(arc_direction), const_cast<String>(XtRImmediate),
+     reinterpret_cast<XtPointer>(SgARC_TO_CHILD)},
+    {const_cast<String>(SgNarcColor), const_cast<String>("ArcColor"), const_cast<String>(XtRPixel),
+     sizeof(Pixel), OFFSET(arc_color), const_cast<String>(XtRString), const_cast<char *>("gray20")},
+    {const_cast<String>(SgNselectedArcColor), const_cast<String>("SelectedArcColor"),
+     const_cast<String>(XtRPixel), sizeof(Pixel), OFFSET(selected_arc_color), const_cast<String>(XtRString),
+     const_cast<char *>("red3")},
+    {const_cast<String>(SgNnewNodeCallback), const_cast<String>(XtCCallback), const_cast<String>(XtRCallback),
+     sizeof(XtPointer), OFFSET(new_node_callback), const_cast<String>(XtRCallback), nullptr},
+    {const_cast<String>(SgNnewArcCallback), const_cast<String>(XtCCallback), const_cast<String>(XtRCallback),
+     sizeof(XtPointer), OFFSET(new_arc_callback), const_cast<String>(XtRCallback), nullptr},
+    {const_cast<String>(SgNarcMovedCallback), const_cast<String>(XtCCallback),
+     const_cast<String>(XtRCallback), sizeof(XtPointer), OFFSET(arc_moved_callback),
+     const_cast<String>(XtRCallback), nullptr},
+    {const_cast<String>(SgNdefaultActionCallback), const_cast<String>(XtCCallback),
+     const_cast<String>(XtRCallback), sizeof(XtPointer), OFFSET(default_action_callback),
+     const_cast<String>(XtRCallback), nullptr},
+    {const_cast<String>(SgNselectionCallback), const_cast<String>(XtCCallback),
+     const_cast<String>(XtRCallback), sizeof(XtPointer), OFFSET(selection_callback),
+     const_cast<String>(XtRCallback), nullptr},
+    {const_cast<String>(XtNbackground), const_cast<String>(XtCBackground), const_cast<String>(XtRPixel),
+     sizeof(Pixel), XtOffsetOf(SgGraphRec, core.background_pixel), const_cast<String>(XtRString),
+     const_cast<char *>("gray85")},
+};
+#undef OFFSET
+
+SgGraphWidget self(Widget w) {
+    return reinterpret_cast<SgGraphWidget>(w);
+}
+
+void initialize(Widget, Widget created, ArgList, Cardinal *) {
+    SgGraphPart &g = self(created)->graph;
+    g.data = new SgGraphData;
+    g.gc = nullptr;
+    g.rubber_gc = nullptr;
+    if (created->core.width == 0)
+        created->core.width = 400;
+    if (created->core.height == 0)
+        created->core.height = 300;
+    XtAddEventHandler(created, ButtonPressMask | ButtonReleaseMask | Button1MotionMask, False,
+                      sggraph::backgroundEvent, nullptr);
+}
+
+void destroy(Widget w) {
+    SgGraphPart &g = self(w)->graph;
+    for (SgArc arc : g.data->arcs)
+        delete arc;
+    delete g.data;
+    g.data = nullptr;
+    if (g.gc)
+        XFreeGC(XtDisplay(w), g.gc);
+    if (g.rubber_gc)
+        XFreeGC(XtDisplay(w), g.rubber_gc);
+}
+
+void makeGCs(Widget w) {
+    SgGraphPart &g = self(w)->graph;
+    if (g.gc)
+        return;
+    Display *dpy = XtDisplay(w);
+    g.gc = XCreateGC(dpy, XtWindow(w), 0, nullptr);
+    XGCValues values;
+    values.function = GXxor;
+    values.foreground = BlackPixelOfScreen(XtScreen(w)) ^ w->core.background_pixel;
+    values.subwindow_mode = IncludeInferiors;
+    values.line_width = 1;
+    g.rubber_gc =
+        XCreateGC(dpy, XtWindow(w), GCFunction | GCForeground | GCSubwindowMode | GCLineWidth, &values);
+}
+
+void drawArrow(Display *dpy, Window win, GC gc, XPoint tip, XPoint from, double size) {
+    double dx = tip.x - from.x, dy = tip.y - from.y;
+    double len = std::hypot(dx, dy);
+    if (len < 1 || size < 1)
+        return;
+    dx /= len;
+    dy /= len;
+    double length = std::min(size * 0.6, len), half = size * 0.25;
+    XPoint p[3];
+    p[0] = tip;
+    p[1] = {static_cast<short>(std::lround(tip.x - dx * length - dy * half)),
+            static_cast<short>(std::lround(tip.y - dy * length + dx * half))};
+    p[2] = {static_cast<short>(std::lround(tip.x - dx * length + dy * half)),
+            static_cast<short>(std::lround(tip.y - dy * length - dx * half))};
+    XFillPolygon(dpy, win, gc, p, 3, Convex, CoordModeOrigin);
+}
+
+void drawArcs(Widget w, bool selected) {
+    SgGraphPart &g = self(w)->graph;
+    Display *dpy = XtDisplay(w);
+    Window win = XtWindow(w);
+    XSetForeground(dpy, g.gc, selected ? g.selected_arc_color : g.arc_color);
+    XSetLineAttributes(dpy, g.gc, selected ? 3 : 1, LineSolid, CapRound, JoinRound);
+    std::vector<XSegment> segments;
+    const std::vector<SgArc> &arcs = selected ? g.data->selected : g.data->arcs;
+    for (SgArc arc : arcs) {
+        if (arc->selected != selected || !XtIsManaged(arc->from) || !XtIsManaged(arc->to))
+            continue;
+        std::vector<XPoint> p = sggraph::arcPoints(arc);
+        for (size_t i = 1; i < p.size(); ++i)
+            segments.push_back({p[i - 1].x, p[i - 1].y, p[i].x, p[i].y});
+        if (p.size() < 2)
+            continue;
+        if (g.arc_direction & SgARC_TO_CHILD)
+            drawArrow(dpy, win, g.gc, p.back(), p[p.size() - 2], g.arc_width);
+        if (g.arc_direction & SgARC_TO_PARENT)
+            drawArrow(dpy, win, g.gc, p.front(), p[1], g.arc_width);
+    }
+    if (!segments.empty())
+        XDrawSegments(dpy, win, g.gc, segments.data(), static_cast<int>(segments.size()));
+}
+
+void expose(Widget w, XEvent *, Region) {
+    if (!XtIsRealized(w))
+        return;
+    makeGCs(w);
+    drawArcs(w, false);
+    drawArcs(w, true);
+    SgDrag &drag = self(w)->graph.data->drag;
+    if (drag.active)
+        XDrawLine(XtDisplay(w), XtWindow(w), self(w)->graph.rubber_gc, drag.anchorX, drag.anchorY, drag.lastX,
+                  drag.lastY);
+}
+
+Boolean setValues(Widget old, Widget, Widget now, ArgList, Cardinal *) {
+    SgGraphPart &a = self(old)->graph, &b = self(now)->graph;
+    return a.arc_width != b.arc_width || a.arc_direction != b.arc_direction || a.arc_color != b.arc_color ||
+           a.selected_arc_color != b.selected_arc_color ||
+           old->core.background_pixel != now->core.background_pixel;
+}
+
+// Nodes may take any size they ask for (a label pixmap, say); the arcs follow.
+XtGeometryResult geometryManager(Widget child, XtWidgetGeometry *request, XtWidgetGeometry *) {
+    if (request->request_mode & XtCWQueryOnly)
+        return XtGeometryYes;
+    if (request->request_mode & CWX)
+        child->core.x = request->x;
+    if (request->request_mode & CWY)
+        child->core.y = request->y;
+    if (request->request_mode & CWWidth)
+        child->core.width = request->width;
+    if (request->request_mode & CWHeight)
+        child->core.height = request->height;
+    if (request->request_mode & CWBorderWidth)
+        child->core.border_width = request->border_width;
+    sggraph::redraw(XtParent(child));
+    return XtGeometryYes;
+}
+
+void changeManaged(Widget w) {
+    sggraph::redraw(w);
+}
+
+void insertChild(Widget child) {
+    reinterpret_cast<CompositeWidgetClass>(compositeWidgetClass)->composite_class.insert_child(child);
+    if (XtIsWidget(child))
+        sggraph::installNodeHandlers(child);
+}
+
+void deleteChild(Widget child) {
+    Widget graph = XtParent(child);
+    SgGraphData *d = sggraph::data(graph);
+    if (d) {
+        auto it = d->byNode.find(child);
+        if (it != d->byNode.end()) {
+            std::vector<SgArc> arcs = it->second;
+            for (SgArc arc : arcs)
+                sggraph::removeArc(graph, arc);
+        }
+        std::erase(d->selectedNodes, child);
+        if (d->lastClicked == child)
+            d->lastClicked = nullptr;
+        if (d->drag.origin == child)
+            d->drag = SgDrag{};
+    }
+    reinterpret_cast<CompositeWidgetClass>(compositeWidgetClass)->composite_class.delete_child(child);
+}
+
+} // namespace
+
+SgGraphClassRec sgGraphClassRec = {
+    {
+        // core
+        reinterpret_cast<WidgetClass>(&compositeClassRec), // superclass
+        const_cast<String>("SgGraph"),                     // class_name
+        sizeof(SgGraphRec),                                // widget_size
+        nullptr,                                           // class_initialize
+        nullptr,                                           // class_part_initialize
+        False,                                             // class_inited
+        initialize,                                        // initialize
+        nullptr,                                           // initialize_hook
+        XtInheritRealize,                                  // realize
+        nullptr,                                           // actions
+        0,                                                 // num_actions
+        resources,                                         // resources
+        XtNumber(resources),                               // num_resources
+        NULLQUARK,                                         // xrm_class
+        True,                                              // compress_motion
+        XtExposeCompressMaximal,                           // compress_exposure
+        True,                                              // compress_enterleave
+        False,                                             // visible_interest
+        destroy,                                           // destroy
+        nullptr,                                           // resize
+        expose,                                            // expose
+        setValues,                                         // set_values
+        nullptr,                                           // set_values_hook
+        XtInheritSetValuesAlmost,                          // set_values_almost
+        nullptr,                                           // get_values_hook
+        nullptr,                                           // accept_focus
+        XtVersion,                                         // version
+        nullptr,                                           // callback_private
+        nullptr,                                           // tm_table
+        XtInheritQueryGeometry,                            // query_geometry
+        XtInheritDisplayAccelerator,                       // display_accelerator
+        nullptr,                                           // extension
+    },
+    {
+        // composite
+        geometryManager, // geometry_manager
+        changeManaged,   // change_managed
+        insertChild,     // insert_child
+        deleteChild,     // delete_child
+        nullptr,         // extension
+    },
+    {0},
+};
+
+WidgetClass sgGraphWidgetClass = reinterpret_cast<WidgetClass>(&sgGraphClassRec);
+
+namespace sggraph {
+
+SgGraphData *data(Widget graph) {
+    if (!graph || !XtIsSubclass(graph, sgGraphWidgetClass))
+        return nullptr;
+    return self(graph)->graph.data;
+}
+
+XPoint center(Widget node) {
+    return {static_cast<short>(node->core.x + node->core.width / 2 + node->core.border_width),
+            static_cast<short>(node->core.y + node->core.height / 2 + node->core.border_width)};
+}
+
+namespace {
+
+// Where the line from the box's centre towards `toward` leaves the box.
+XPoint border(Widget node, XPoint toward) {
+    XPoint c = center(node);
+    double dx = toward.x - c.x, dy = toward.y - c.y;
+    double hw = node->core.width / 2.0 + node->core.border_width;
+    double hh = node->core.height / 2.0 + node->core.border_width;
+    if (std::abs(dx) < 1e-9 && std::abs(dy) < 1e-9)
+        return c;
+    double t = std::min(std::abs(dx) > 1e-9 ? hw / std::abs(dx) : 1e9,
+                        std::abs(dy) > 1e-9 ? hh / std::abs(dy) : 1e9);
+    t = std::min(t, 1.0);
+    return {static_cast<short>(std::lround(c.x + dx * t)), static_cast<short>(std::lround(c.y + dy * t))};
+}
+
+} // namespace
+
+std::vector<XPoint> arcPoints(SgArc arc) {
+    std::vector<XPoint> p;
+    XPoint from = center(arc->from), to = center(arc->to);
+    p.push_back(border(arc->from, arc->bends.empty() ? to : arc->bends.front()));
+    p.insert(p.end(), arc->bends.begin(), arc->bends.end());
+    p.push_back(border(arc->to, arc->bends.empty() ? from : arc->bends.back()));
+    return p;
+}
+
+void redraw(Widget graph) {
+    if (graph && XtIsRealized(graph))
+        XClearArea(XtDisplay(graph), XtWindow(graph), 0, 0, 0, 0, True);
+}
+
+bool isArc(SgGraphData *d, SgArc arc) {
+    return d && arc && d->slot.count(arc);
+}
+
+void removeArc(Widget graph, SgArc arc) {
+    SgGraphData *d = data(graph);
+    if (!isArc(d, arc))
+        return;
+    size_t i = d->slot[arc];
+    d->arcs[i] = d->arcs.back();
+    d->slot[d->arcs[i]] = i;
+    d->arcs.pop_back();
+    d->slot.erase(arc);
+    for (Widget end : {arc->from, arc->to}) {
+        auto it = d->byNode.find(end);
+        if (it == d->byNode.end())
+            continue;
+        std::erase(it->second, arc);
+        if (it->second.empty())
+            d->byNode.erase(it);
+    }
+    std::erase(d->selected, arc);
+    if (d->drag.arc == arc)
+        d->drag = SgDrag{};
+    delete arc;
+}
+
+} // namespace sggraph
 
 Widget SgCreateGraph(Widget parent, const char *name, ArgList args, Cardinal argCount) {
-    return XtCreateWidget(name, compositeWidgetClass, parent, args, argCount);
+    return XtCreateWidget(name, sgGraphWidgetClass, parent, args, argCount);
 }
-SgArc *SgGraphGetSelectedArcs(Widget, int *count) {
+
+SgArc *SgGraphGetSelectedArcs(Widget graph, int *count) {
+    SgGraphData *d = sggraph::data(graph);
     if (count)
-        *count = 0;
-    return nullptr;
+        *count = d ? static_cast<int>(d->selected.size()) : 0;
+    return d && !d->selected.empty() ? d->selected.data() : nullptr;
 }
-Boolean SgGraphGetArcNodes(Widget, SgArc, Widget *from, Widget *to) {
+
+Boolean SgGraphGetArcNodes(Widget graph, SgArc arc, Widget *from, Widget *to) {
+    bool ok = sggraph::isArc(sggraph::data(graph), arc);
     if (from)
-        *from = nullptr;
+        *from = ok ? arc->from : nullptr;
     if (to)
-        *to = nullptr;
-    return False;
+        *to = ok ? arc->to : nullptr;
+    return ok;
 }
-Boolean SgGraphRemoveArcBetweenNodes(Widget, Widget, Widget) {
-    return False;
-}
-SgArc SgGraphAddArc(Widget, Widget, Widget) {
+
+SgArc SgGraphFindArc(Widget graph, Widget from, Widget to) {
+    SgGraphData *d = sggraph::data(graph);
+    if (!d)
+        return nullptr;
+    auto it = d->byNode.find(from);
+    if (it == d->byNode.end())
+        return nullptr;
+    for (SgArc arc : it->second)
+        if (arc->from == from && arc->to == to)
+            return arc;
     return nullptr;
 }
-SgArc SgGraphFindArc(Widget, Widget, Widget) {
-    return nullptr;
+
+SgArc SgGraphAddArc(Widget graph, Widget from, Widget to) {
+    SgGraphData *d = sggraph::data(graph);
+    if (!d || !from || !to || XtParent(from) != graph || XtParent(to) != graph)
+        return nullptr;
+    if (SgArc existing = SgGraphFindArc(graph, from, to))
+        return existing;
+    SgArc arc = new SgArcRec{from, to, false, {}};
+    d->slot[arc] = d->arcs.size();
+    d->arcs.push_back(arc);
+    d->byNode[from].push_back(arc);
+    if (to != from)
+        d->byNode[to].push_back(arc);
+    sggraph::redraw(graph);
+    return arc;
 }
-void SgGraphRemoveAllArcs(Widget) {}
-int SgGraphArcCount(Widget) {
-    return 0;
+
+Boolean SgGraphRemoveArcBetweenNodes(Widget graph, Widget from, Widget to) {
+    SgArc arc = SgGraphFindArc(graph, from, to);
+    if (!arc)
+        return False;
+    sggraph::removeArc(graph, arc);
+    sggraph::redraw(graph);
+    return True;
 }
-void SgGraphSelectArc(Widget, SgArc) {}
-void SgGraphLayout(Widget) {}
-void SgGraphLayoutSubtree(Widget, Widget) {}
-long SgGraphCountCrossings(Widget) {
-    return 0;
+
+void SgGraphRemoveAllArcs(Widget graph) {
+    SgGraphData *d = sggraph::data(graph);
+    if (!d)
+        return;
+    for (SgArc arc : d->arcs)
+        delete arc;
+    d->arcs.clear();
+    d->slot.clear();
+    d->byNode.clear();
+    d->selected.clear();
+    d->drag = SgDrag{};
+    sggraph::redraw(graph);
+}
+
+int SgGraphArcCount(Widget graph) {
+    SgGraphData *d = sggraph::data(graph);
+    return d ? static_cast<int>(d->arcs.size()) : 0;
+}
+
+void SgGraphSelectArc(Widget graph, SgArc arc) {
+    SgGraphData *d = sggraph::data(graph);
+    if (!d)
+        return;
+    for (SgArc a : d->selected)
+        a->selected = false;
+    d->selected.clear();
+    if (sggraph::isArc(d, arc)) {
+        arc->selected = true;
+        d->selected.push_back(arc);
+    }
+    sggraph::redraw(graph);
+}
+
+namespace {
+
+// The managed nodes and the arcs between them, as the layout sees them.
+struct Snapshot {
+    std::vector<Widget> nodes;
+    std::unordered_map<Widget, int> index;
+    std::vector<SgArc> arcs;
+    vklayout::Graph graph;
+};
+
+Snapshot snapshot(Widget w) {
+    Snapshot s;
+    CompositePart &c = self(w)->composite;
+    for (Cardinal i = 0; i < c.num_children; ++i) {
+        Widget child = c.children[i];
+        if (!XtIsManaged(child))
+            continue;
+        s.index[child] = static_cast<int>(s.nodes.size());
+        s.nodes.push_back(child);
+        s.graph.addNode(child->core.width + 2.0 * child->core.border_width,
+                        child->core.height + 2.0 * child->core.border_width);
+    }
+    for (SgArc arc : self(w)->graph.data->arcs) {
+        auto a = s.index.find(arc->from), b = s.index.find(arc->to);
+        if (a == s.index.end() || b == s.index.end())
+            continue;
+        s.arcs.push_back(arc);
+        s.graph.arcs.emplace_back(a->second, b->second);
+    }
+    return s;
+}
+
+// X coordinates are 16-bit: wide layers are folded so that the drawing stays well inside.
+vklayout::Options widgetOptions() {
+    vklayout::Options options;
+    options.maxWidth = 30000;
+    return options;
+}
+
+short clampCoordinate(double v) {
+    return static_cast<short>(std::clamp(std::lround(v), -32000L, 32000L));
+}
+
+void resizeToHold(Widget w, double width, double height) {
+    Dimension wantW = static_cast<Dimension>(std::clamp(width, 1.0, 32000.0));
+    Dimension wantH = static_cast<Dimension>(std::clamp(height, 1.0, 32000.0));
+    if (wantW != w->core.width || wantH != w->core.height)
+        XtMakeResizeRequest(w, wantW, wantH, nullptr, nullptr);
+}
+
+} // namespace
+
+void SgGraphLayout(Widget graph) {
+    if (!sggraph::data(graph))
+        return;
+    Snapshot s = snapshot(graph);
+    vklayout::Result r = vklayout::layout(s.graph, widgetOptions());
+    for (size_t i = 0; i < s.nodes.size(); ++i)
+        XtMoveWidget(s.nodes[i], clampCoordinate(r.position[i].x), clampCoordinate(r.position[i].y));
+    for (size_t i = 0; i < s.arcs.size(); ++i) {
+        const auto &path = r.arcPath[i];
+        s.arcs[i]->bends.clear();
+        for (size_t k = 1; k + 1 < path.size(); ++k)
+            s.arcs[i]->bends.push_back({clampCoordinate(path[k].x), clampCoordinate(path[k].y)});
+    }
+    resizeToHold(graph, r.width, r.height);
+    sggraph::redraw(graph);
+}
+
+void SgGraphLayoutSubtree(Widget graph, Widget root) {
+    if (!sggraph::data(graph) || !root || XtParent(root) != graph || !XtIsManaged(root))
+        return;
+    Snapshot s = snapshot(graph);
+    std::vector<vklayout::Point> position;
+    for (Widget node : s.nodes)
+        position.push_back({static_cast<double>(node->core.x), static_cast<double>(node->core.y)});
+    std::vector<vklayout::Point> before = position;
+    vklayout::layoutSubtree(s.graph, s.index[root], position, widgetOptions());
+    // Placing a subtree among the rest may make nodes overlap; then the whole graph is laid
+    // out again, which never does.
+    if (vklayout::anyOverlap(s.graph, position)) {
+        SgGraphLayout(graph);
+        return;
+    }
+    double width = 0, height = 0;
+    for (size_t i = 0; i < s.nodes.size(); ++i) {
+        if (position[i].x != before[i].x || position[i].y != before[i].y)
+            XtMoveWidget(s.nodes[i], clampCoordinate(position[i].x), clampCoordinate(position[i].y));
+        width = std::max(width, position[i].x + s.graph.width[i] + 10);
+        height = std::max(height, position[i].y + s.graph.height[i] + 10);
+    }
+    // Bends were computed for the old places; arcs of moved nodes are drawn straight.
+    for (SgArc arc : s.arcs) {
+        size_t a = static_cast<size_t>(s.index[arc->from]), b = static_cast<size_t>(s.index[arc->to]);
+        if (position[a].x != before[a].x || position[a].y != before[a].y || position[b].x != before[b].x ||
+            position[b].y != before[b].y)
+            arc->bends.clear();
+    }
+    resizeToHold(graph, std::max(width, static_cast<double>(graph->core.width)),
+                 std::max(height, static_cast<double>(graph->core.height)));
+    sggraph::redraw(graph);
+}
+
+long SgGraphCountCrossings(Widget graph) {
+    if (!sggraph::data(graph))
+        return 0;
+    Snapshot s = snapshot(graph);
+    std::vector<std::vector<vklayout::Point>> paths;
+    for (SgArc arc : s.arcs) {
+        std::vector<vklayout::Point> path;
+        for (XPoint p : sggraph::arcPoints(arc))
+            path.push_back({static_cast<double>(p.x), static_cast<double>(p.y)});
+        paths.push_back(path);
+    }
+    return vklayout::countCrossings(paths, s.graph.arcs);
 }

@@ -310,25 +310,25 @@ long pairCrossings(const std::vector<int> &pu, const std::vector<int> &pv) {
     return count;
 }
 
-std::vector<int> sortedPositions(const Layered &g, const std::vector<int> &nb) {
-    std::vector<int> p;
-    p.reserve(nb.size());
+void sortedPositions(const Layered &g, const std::vector<int> &nb, std::vector<int> &p) {
+    p.clear();
     for (int w : nb)
         p.push_back(g.pos[static_cast<size_t>(w)]);
-    std::sort(p.begin(), p.end());
-    return p;
+    if (p.size() > 1)
+        std::sort(p.begin(), p.end());
 }
 
 // Swaps neighbours of a row while that lowers the crossings with both adjacent layers.
 bool transposeLayer(Layered &g, size_t l) {
     auto &row = g.rows[l];
     bool improved = false;
+    std::vector<int> uu, vu, ud, vd;
     for (size_t i = 0; i + 1 < row.size(); ++i) {
         int u = row[i], v = row[i + 1];
-        auto uu = sortedPositions(g, g.up[static_cast<size_t>(u)]);
-        auto vu = sortedPositions(g, g.up[static_cast<size_t>(v)]);
-        auto ud = sortedPositions(g, g.down[static_cast<size_t>(u)]);
-        auto vd = sortedPositions(g, g.down[static_cast<size_t>(v)]);
+        sortedPositions(g, g.up[static_cast<size_t>(u)], uu);
+        sortedPositions(g, g.up[static_cast<size_t>(v)], vu);
+        sortedPositions(g, g.down[static_cast<size_t>(u)], ud);
+        sortedPositions(g, g.down[static_cast<size_t>(v)], vd);
         long now = pairCrossings(uu, vu) + pairCrossings(ud, vd);
         long swapped = pairCrossings(vu, uu) + pairCrossings(vd, ud);
         if (swapped < now) {
@@ -344,6 +344,12 @@ bool transposeLayer(Layered &g, size_t l) {
 // Crossing reduction. Invariant: `best` holds the order with the fewest crossings seen so far;
 // each round sweeps down then up, alternating median and barycenter keys, then transposes.
 void reduceCrossings(Layered &g, int sweeps) {
+    // Each round costs about the size of the layered graph; big graphs get fewer rounds so that
+    // the whole stays within a few million steps.
+    size_t size = g.layer.size();
+    for (const auto &down : g.down)
+        size += down.size();
+    sweeps = std::min<long>(sweeps, std::max<long>(3, 4000000 / static_cast<long>(size + 1)));
     long best = totalCrossings(g);
     std::vector<std::vector<int>> bestRows = g.rows;
     int stale = 0;
@@ -353,7 +359,7 @@ void reduceCrossings(Layered &g, int sweeps) {
             sortLayer(g, l, true, median);
         for (size_t l = g.rows.size(); l-- > 1;)
             sortLayer(g, l - 1, false, median);
-        for (int pass = 0; pass < 16; ++pass) {
+        for (int pass = 0; pass < 8; ++pass) {
             bool any = false;
             for (size_t l = 0; l < g.rows.size(); ++l)
                 any = transposeLayer(g, l) || any;
@@ -509,6 +515,15 @@ Result layout(const Graph &graph, const Options &options) {
             left = 0;
             right = options.maxWidth;
         } else {
+            // Centring over folded children may have pushed this layer past the limit.
+            double over = options.maxWidth > 0 ? std::max(right - options.maxWidth, -left) : 0;
+            if (over > 0) {
+                double shift = right > options.maxWidth ? -over : over;
+                for (int v : row)
+                    cx[static_cast<size_t>(v)] += shift;
+                left += shift;
+                right += shift;
+            }
             for (int v : row)
                 cy[static_cast<size_t>(v)] = top + rowHeight / 2;
         }

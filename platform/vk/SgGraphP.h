@@ -1,0 +1,96 @@
+// Private parts of the graph widget: its instance and class records and the arc store, shared
+// by the widget's files.
+#pragma once
+
+#include "platform/vk/SgGraph.h"
+
+// IntrinsicP.h first: the other private headers rely on its declarations.
+#include <X11/IntrinsicP.h>
+// clang-format off
+#include <X11/CoreP.h>
+#include <X11/CompositeP.h>
+// clang-format on
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+struct SgArcRec {
+    Widget from;
+    Widget to;
+    bool selected = false;
+    // Bend points between the two nodes (widget coordinates), from the last layout.
+    std::vector<XPoint> bends;
+};
+
+// What the user is doing with the pointer button held down.
+struct SgDrag {
+    enum Kind { NONE, NEW_ARC, MOVE_HEAD, MOVE_TAIL } kind = NONE;
+    bool active = false; // moved far enough to be a drag, not a click
+    Widget origin = nullptr;
+    SgArc arc = nullptr;
+    Position pressX = 0, pressY = 0;   // widget coordinates
+    Position anchorX = 0, anchorY = 0; // fixed end of the rubber band
+    Position lastX = 0, lastY = 0;     // its moving end as last drawn
+};
+
+struct SgGraphData {
+    std::vector<SgArc> arcs;
+    std::unordered_map<SgArc, size_t> slot; // arc -> index in `arcs`
+    std::unordered_map<Widget, std::vector<SgArc>> byNode;
+    std::vector<SgArc> selected;
+    std::vector<Widget> selectedNodes;
+    SgDrag drag;
+    Widget lastClicked = nullptr;
+    Time lastClickTime = 0;
+    Time lastBackgroundClickTime = 0;
+};
+
+typedef struct {
+    Boolean editable_arcs;
+    Boolean ok_to_add;
+    Boolean auto_layout;
+    Boolean twins_visible;
+    Dimension arc_width;
+    int arc_direction;
+    Pixel arc_color;
+    Pixel selected_arc_color;
+    XtCallbackList new_node_callback;
+    XtCallbackList new_arc_callback;
+    XtCallbackList arc_moved_callback;
+    XtCallbackList default_action_callback;
+    XtCallbackList selection_callback;
+    SgGraphData *data;
+    GC gc;
+    GC rubber_gc;
+} SgGraphPart;
+
+typedef struct {
+    CorePart core;
+    CompositePart composite;
+    SgGraphPart graph;
+} SgGraphRec, *SgGraphWidget;
+
+typedef struct {
+    int unused;
+} SgGraphClassPart;
+
+typedef struct {
+    CoreClassPart core_class;
+    CompositeClassPart composite_class;
+    SgGraphClassPart graph_class;
+} SgGraphClassRec;
+
+extern SgGraphClassRec sgGraphClassRec;
+
+namespace sggraph {
+SgGraphData *data(Widget graph); // null unless `graph` is a graph widget
+XPoint center(Widget node);
+// The arc as drawn: from the tail's border through the bends to the head's border.
+std::vector<XPoint> arcPoints(SgArc arc);
+void redraw(Widget graph);
+void drawRubberBand(Widget graph, Position x, Position y);
+void removeArc(Widget graph, SgArc arc);
+bool isArc(SgGraphData *d, SgArc arc);
+void installNodeHandlers(Widget node);
+void backgroundEvent(Widget graph, XtPointer, XEvent *event, Boolean *);
+} // namespace sggraph
