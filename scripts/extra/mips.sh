@@ -25,6 +25,9 @@ cmake -S . -B "$BUILD_DIR" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmak
 for dir in "${TEST_DIRS[@]}"; do
     make -s -C "$BUILD_DIR/$dir" -j "$JOBS"
 done
+# Both folders run even when the first fails, so one run shows every big-endian failure.
+status=0
 for dir in "${TEST_DIRS[@]}"; do
-    ctest --test-dir "$BUILD_DIR/$dir" --output-on-failure -j "$JOBS"
+    ctest --test-dir "$BUILD_DIR/$dir" --output-on-failure -j "$JOBS" || status=1
 done
+exit $status
