@@ -73,7 +73,8 @@ void option(BankWave &w, const Token &t, const std::string &where, int line) {
                  "expected hundredths of a semitone (-128 to 127) for fine, found '" + v + "'");
     } else if (key == "loop") {
         w.loop = true;
-        if (v == "all")
+        w.loopAll = v == "all";
+        if (w.loopAll)
             return;
         size_t dash = v.find('-');
         bool ok2 = false;
@@ -83,7 +84,6 @@ void option(BankWave &w, const Token &t, const std::string &where, int line) {
         }
         if (!ok || !ok2)
             fail(where, line, col, "expected loop=START-END (in samples) or loop=all, found '" + v + "'");
-        w.loopEnd = w.loopEnd ? w.loopEnd : 1; // checked against the samples once they are read
     } else if (key == "loops") {
         long n = v == "forever" ? -1 : integer(v, ok);
         if (v != "forever" && (!ok || n < 1))
@@ -122,7 +122,7 @@ std::vector<BankWave> readManifest(const std::string &text, const std::string &m
             option(w, tokens[i], manifestPath, line);
         std::string path = w.file[0] == '/' ? w.file : folderOf(manifestPath) + w.file;
         readWave(w, path);
-        if (w.loop && w.loopEnd <= 1 && w.loopStart == 0)
+        if (w.loopAll)
             w.loopEnd = static_cast<std::uint32_t>(w.pcm.size());
         if (w.loop && (w.loopStart >= w.loopEnd || w.loopEnd > w.pcm.size()))
             fail(manifestPath, line, tokens[0].column,

@@ -113,6 +113,11 @@ TEST(Kivrender, WritesStereoWaveAtTheChosenRate) {
     EXPECT_EQ(rate, 22050u);
     EXPECT_EQ(channels, 2);
     EXPECT_GT(musictest::rms(s, 0, 0, 2000), 500);
+    ASSERT_EQ(
+        run(dir, common + "--rate 22050 --tv pal --master 20000 " + o.song + " -o " + dir.path("again.wav"))
+            .status,
+        0);
+    EXPECT_EQ(music::readFile(dir.path("out.wav")), music::readFile(dir.path("again.wav")));
 
     const std::pair<std::string, const char *> failures[] = {
         {common + o.song, "no output file (-o)"},

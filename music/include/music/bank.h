@@ -18,6 +18,7 @@ struct BankWave {
     int root = 60; // note played at the file's own rate
     int fine = 0;  // hundredths of a semitone, -128..127
     bool loop = false;
+    bool loopAll = false;                     // the loop is the whole wave
     std::uint32_t loopStart = 0, loopEnd = 0; // in samples; end exclusive
     std::uint32_t loopCount = 0xFFFFFFFFu;    // jumps back; all ones = for ever
     bool adpcm = false;
