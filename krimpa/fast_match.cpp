@@ -38,21 +38,23 @@ std::size_t window_start(std::size_t p) {
 }
 } // namespace
 
-void FastMatcher::slide_to(std::size_t p) {
+// Inserts the positions from `from` up to p into levels [first_level, end_level).
+void FastMatcher::insert_up_to(std::size_t p, std::size_t first_level, std::size_t end_level,
+                               std::size_t &from) {
     const std::size_t w = window_start(p);
-    inserted_to_ = std::max(inserted_to_, w); // positions skipped by a jump would be stale anyway
+    from = std::max(from, w); // positions below the window would be stale at once
     // Bucket tables are larger than the nearest cache; asking for the buckets of a position a
     // few steps ahead lets those loads overlap instead of waiting one after another.
     constexpr std::size_t kAhead = 8;
-    for (; inserted_to_ < p; inserted_to_++) {
-        if (inserted_to_ + kAhead < size_) {
-            const std::uint64_t ahead = word_at(inserted_to_ + kAhead);
-            for (const auto &level : levels_)
-                level.prefetch(ahead);
+    for (; from < p; from++) {
+        if (from + kAhead < size_) {
+            const std::uint64_t ahead = word_at(from + kAhead);
+            for (std::size_t i = first_level; i < end_level; i++)
+                levels_[i].prefetch(ahead);
         }
-        const std::uint64_t word = word_at(inserted_to_);
-        for (auto &level : levels_)
-            level.insert(inserted_to_, word, w);
+        const std::uint64_t word = word_at(from);
+        for (std::size_t i = first_level; i < end_level; i++)
+            levels_[i].insert(from, word, w);
     }
 }
 
@@ -75,36 +77,66 @@ std::size_t FastMatcher::common_length(std::size_t q, std::size_t p, std::size_t
     return n;
 }
 
+// Walks the level's chain for p oldest first, keeping the farthest-back match strictly longer
+// than best, and stops once cap is reached. Returns false if it gave up after max_steps
+// candidates, leaving best and offset meaningless.
+bool FastMatcher::walk(WindowChains &level, std::uint64_t word, std::size_t p, std::size_t cap,
+                       std::size_t max_steps, std::size_t &best, std::size_t &offset) {
+    std::size_t steps = 0;
+    for (std::uint32_t q = level.oldest_in_window(word, window_start(p)); q != WindowChains::kNone;
+         q = level.next(q)) {
+        if (++steps > max_steps)
+            return false;
+        // A candidate can only be strictly longer if it agrees one byte past the current best.
+        if (input_[q + best] != input_[p + best])
+            continue;
+        const std::size_t n = common_length(q, p, cap);
+        if (n <= best)
+            continue;
+        best = n;
+        offset = q;
+        if (best == cap)
+            break;
+    }
+    return true;
+}
+
 void FastMatcher::find(std::size_t p, std::size_t &offset, std::size_t &length) {
     offset = 0;
     length = 0;
-    slide_to(p);
-    const std::size_t w = window_start(p);
+    // Once the long levels are in use they are kept current: data that needed them lately will
+    // likely need them again, and a short walk given up is work thrown away. Current levels are
+    // filled together with the short one, which keeps the loads of all buckets overlapping.
+    const bool long_levels_current = long_inserted_to_ != 0 && long_inserted_to_ + kWindow > p;
+    if (long_levels_current) {
+        insert_up_to(short_inserted_to_, 0, levels_.size() - 1, long_inserted_to_);
+        insert_up_to(p, 0, levels_.size(), short_inserted_to_);
+        long_inserted_to_ = short_inserted_to_;
+    } else {
+        insert_up_to(p, levels_.size() - 1, levels_.size(), short_inserted_to_);
+    }
     std::size_t cap = std::min(size_ - p, kMaxMatch);
     if (cap < kMinMatch)
         return;
     const std::uint64_t word = word_at(p);
-    // Most positions of data that does not repeat have no 3-byte match at all; asking the
-    // shortest keys first spares the longer levels there.
-    if (levels_.back().oldest_in_window(word, w) == WindowChains::kNone)
+    WindowChains &shortest = levels_.back();
+    // Positions without any 3-byte match are common; they need no longer level either.
+    if (shortest.oldest_in_window(word, window_start(p)) == WindowChains::kNone)
         return;
+    std::size_t best = kMinMatch - 1;
+    if (!long_levels_current && walk(shortest, word, p, cap, kShortChain, best, offset)) {
+        if (best >= kMinMatch)
+            length = best;
+        return;
+    }
+    offset = 0;
+    insert_up_to(p, 0, levels_.size() - 1, long_inserted_to_);
     for (auto &level : levels_) {
         const std::size_t key = level.key_length();
         if (cap < key)
             continue;
-        std::size_t best = key - 1;
-        for (std::uint32_t q = level.oldest_in_window(word, w); q != WindowChains::kNone; q = level.next(q)) {
-            // A candidate can only be strictly longer if it agrees one byte past the current best.
-            if (input_[q + best] != input_[p + best])
-                continue;
-            const std::size_t n = common_length(q, p, cap);
-            if (n <= best)
-                continue;
-            best = n;
-            offset = q;
-            if (best == cap)
-                break;
-        }
+        best = key - 1;
+        walk(level, word, p, cap, SIZE_MAX, best, offset);
         if (best >= key) {
             length = best;
             return;

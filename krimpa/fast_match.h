@@ -91,6 +91,11 @@ inline std::uint32_t WindowChains::oldest_in_window(std::uint64_t word, std::siz
 // short prefixes repeat everywhere (few symbols, zero-padded records); stopping at the longest
 // possible length keeps runs and repeated patterns cheap, where the oldest candidate reaches it.
 //
+// Most searches need only the 3-byte level: when its chain in the window is short, walking all
+// of it is the whole search. The longer levels are therefore filled only when a long chain needs
+// them, catching up on the positions of the window they have not seen; on data that seldom
+// repeats they are hardly ever filled.
+//
 // Positions passed to find() must not decrease.
 class FastMatcher {
 public:
@@ -98,14 +103,19 @@ public:
     void find(std::size_t p, std::size_t &offset, std::size_t &length);
 
 private:
-    void slide_to(std::size_t p);
+    static constexpr std::size_t kShortChain = 12;
+
+    void insert_up_to(std::size_t p, std::size_t first_level, std::size_t end_level, std::size_t &from);
+    bool walk(WindowChains &level, std::uint64_t word, std::size_t p, std::size_t cap, std::size_t max_steps,
+              std::size_t &best, std::size_t &offset);
     std::uint64_t word_at(std::size_t q) const;
     std::size_t common_length(std::size_t q, std::size_t p, std::size_t limit) const;
 
     const std::uint8_t *input_;
     std::size_t size_;
-    std::size_t inserted_to_ = 0; // positions below this have been inserted
-    std::array<WindowChains, 3> levels_;
+    std::array<WindowChains, 3> levels_; // keys of 8, 4 and 3 bytes
+    std::size_t short_inserted_to_ = 0;  // positions below this are in the 3-byte level ...
+    std::size_t long_inserted_to_ = 0;   // ... and below this in the others
 };
 
 } // namespace krimpa
