@@ -69,6 +69,8 @@ bench_size() {
 
 bench_size "$MEGABYTES"
 bench_size "$SMALL"
+# The check and rewrite tools on the large scene, against the same bars.
+BUILD=$BUILD RUNS=$RUNS bash bench/tavo_tools.sh "$WORK/scene-$MEGABYTES.tavo"
 
 read -r big_b big_t _ big_k big_s big_x <"$WORK/result.$MEGABYTES"
 read -r small_b small_t _ small_k _ _ <"$WORK/result.$SMALL"

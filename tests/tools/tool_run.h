@@ -1,0 +1,42 @@
+// Running the command-line tools from tests: a program of the build with its arguments, its standard
+// output, standard error and exit status; and a scratch folder for the files they read and write.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/scene_builder.h"
+
+struct ToolResult {
+    std::string out;
+    std::string err;
+    int status = -1; // exit status 0..255; -1 when the program did not exit normally
+};
+
+// Runs TOOLS_BIN/program with args (no shell involved).
+ToolResult run_tool(const std::string &program, const std::vector<std::string> &args);
+
+// A fresh folder under /tmp, removed with its contents at the end of its scope.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
+    std::string path(const std::string &name) const { return (dir_ / name).string(); }
+    // Writes the bytes to the named file and returns its path.
+    std::string write(const std::string &name, const sb::Bytes &bytes) const;
+
+private:
+    std::filesystem::path dir_;
+};
+
+sb::Bytes read_file(const std::string &path);
+
+// The lines of a text that begin with prefix, in order, each without its line end.
+std::vector<std::string> lines_starting(const std::string &text, const std::string &prefix);
+
+// A scene that uses every list (level-of-detail entries, an animated texture, texture images, every
+// animation record type, the raw lists) and has no extension block anywhere.
+void describe_scene_without_blocks(sb::SceneBuilder &b);
