@@ -325,6 +325,24 @@ bool transposeLayer(Layered &g, size_t l) {
     std::vector<int> uu, vu, ud, vd;
     for (size_t i = 0; i + 1 < row.size(); ++i) {
         int u = row[i], v = row[i + 1];
+        const auto &upU = g.up[static_cast<size_t>(u)], &upV = g.up[static_cast<size_t>(v)];
+        const auto &downU = g.down[static_cast<size_t>(u)], &downV = g.down[static_cast<size_t>(v)];
+        // Most nodes are dummies with one arc each way: no lists needed.
+        if (upU.size() <= 1 && upV.size() <= 1 && downU.size() <= 1 && downV.size() <= 1) {
+            auto order = [&](const std::vector<int> &a, const std::vector<int> &b) {
+                if (a.empty() || b.empty())
+                    return 0;
+                int pa = g.pos[static_cast<size_t>(a[0])], pb = g.pos[static_cast<size_t>(b[0])];
+                return pa > pb ? 1 : pa < pb ? -1 : 0;
+            };
+            if (order(upU, upV) + order(downU, downV) > 0) {
+                std::swap(row[i], row[i + 1]);
+                g.pos[static_cast<size_t>(u)] = static_cast<int>(i + 1);
+                g.pos[static_cast<size_t>(v)] = static_cast<int>(i);
+                improved = true;
+            }
+            continue;
+        }
         sortedPositions(g, g.up[static_cast<size_t>(u)], uu);
         sortedPositions(g, g.up[static_cast<size_t>(v)], vu);
         sortedPositions(g, g.down[static_cast<size_t>(u)], ud);
@@ -349,7 +367,8 @@ void reduceCrossings(Layered &g, int sweeps) {
     size_t size = g.layer.size();
     for (const auto &down : g.down)
         size += down.size();
-    sweeps = std::min<long>(sweeps, std::max<long>(3, 4000000 / static_cast<long>(size + 1)));
+    sweeps = std::min<long>(sweeps, std::max<long>(2, 150000 / static_cast<long>(size + 1)));
+    int transposePasses = size < 5000 ? 8 : 2;
     long best = totalCrossings(g);
     std::vector<std::vector<int>> bestRows = g.rows;
     int stale = 0;
@@ -359,7 +378,7 @@ void reduceCrossings(Layered &g, int sweeps) {
             sortLayer(g, l, true, median);
         for (size_t l = g.rows.size(); l-- > 1;)
             sortLayer(g, l - 1, false, median);
-        for (int pass = 0; pass < 8; ++pass) {
+        for (int pass = 0; pass < transposePasses; ++pass) {
             bool any = false;
             for (size_t l = 0; l < g.rows.size(); ++l)
                 any = transposeLayer(g, l) || any;
