@@ -42,7 +42,7 @@ TEST_F(MixerTest, PlayersRunAtTheExactFrameOfTheirTimeAndTheirChangesStartThere)
         for (u32 chunk : {1u, 533u, 1u, 1000u, 7u, 5000u, 3000u})
             for (f32 s : channel(render(chunk), 0))
                 left.push_back(s);
-        ASSERT_EQ(t.frames.size(), (left.size() * 1000000 + rate - 1) / rate / 16666 + 1);
+        ASSERT_EQ(t.frames.size(), (u64{left.size()} * 1000000 + rate - 1) / rate / 16666 + 1);
         for (size_t k = 0; k < t.frames.size(); k++) {
             u64 due = 16666 * k;
             EXPECT_EQ(t.times[k], due) << "call " << k;
