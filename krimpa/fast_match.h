@@ -93,8 +93,10 @@ inline std::uint32_t WindowChains::oldest_in_window(std::uint64_t word, std::siz
 //
 // Most searches need only the 3-byte level: when its chain in the window is short, walking all
 // of it is the whole search. The longer levels are therefore filled only when a long chain needs
-// them, catching up on the positions of the window they have not seen; on data that seldom
-// repeats they are hardly ever filled.
+// them, catching up on the positions of the window they have not seen; once used they are kept
+// current for a window's length. On data that seldom repeats they are hardly ever filled. A
+// catch-up inserts positions with the window start of a later search, as every insert does, so
+// the chain invariant above holds for them as well.
 //
 // Positions passed to find() must not decrease.
 class FastMatcher {
