@@ -14,10 +14,11 @@
 #include <X11/CoreP.h>
 // clang-format on
 #include <Xm/Xm.h>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,13 +28,14 @@ struct Reported {
     std::string list;
     SgGraphCallbackStruct record;
     std::vector<SgArc> selectedArcs;
+    int eventType; // the event lives only during the callback
 };
 std::vector<Reported> reported;
 bool refuse = false; // callbacks clear doit
 
 void recordCallback(Widget, XtPointer clientData, XtPointer callData) {
     auto *cb = static_cast<SgGraphCallbackStruct *>(callData);
-    Reported r{static_cast<const char *>(clientData), *cb, {}};
+    Reported r{static_cast<const char *>(clientData), *cb, {}, cb->event ? cb->event->type : 0};
     r.selectedArcs.assign(cb->selected_arcs, cb->selected_arcs + cb->num_selected_arcs);
     reported.push_back(r);
     if (refuse)
@@ -262,7 +264,7 @@ TEST_F(Graph, DraggingFromNodeToNodeReportsANewArcAndHonoursDoit) {
     EXPECT_EQ(cb.new_to, widget("obj_1"));
     EXPECT_EQ(cb.old_from, nullptr);
     EXPECT_TRUE(cb.interactive);
-    ASSERT_NE(cb.event, nullptr);
+    EXPECT_EQ(reported[0].eventType, ButtonRelease);
     EXPECT_EQ(SgGraphFindArc(w, widget("mat_0"), widget("obj_1")), nullptr) << "doit cleared";
 
     refuse = false;
@@ -355,6 +357,41 @@ TEST_F(Graph, DoubleClicksGiveTheDefaultActionAndNewNodes) {
     EXPECT_EQ(reported[0].list, SgNnewNodeCallback);
     EXPECT_EQ(reported[0].record.reason, SgCR_NEW_NODE);
     EXPECT_TRUE(reported[0].record.doit);
+}
+
+// The whole path from the server: xdotool moves the real pointer and presses the real button.
+TEST_F(Graph, RealPointerDragInEditModeReachesNewArcCallback) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xdotool is not installed (scripts/deps/vkgraph.txt)";
+    buildScene();
+    XtVaSetValues(graph->graphWidget(), SgNeditableArcs, True, SgNokToAdd, True, nullptr);
+    refuse = true;
+    settle();
+    Display *dpy = XtDisplay(graph->graphWidget());
+    auto onScreen = [&](Widget w) {
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(dpy, XtWindow(w), DefaultRootWindow(dpy), w->core.width / 2, w->core.height / 2,
+                              &x, &y, &child);
+        return std::make_pair(x, y);
+    };
+    auto [fx, fy] = onScreen(widget("mat_0"));
+    auto [tx, ty] = onScreen(widget("obj_1"));
+    std::string command = "xdotool mousemove --sync " + std::to_string(fx) + " " + std::to_string(fy) +
+                          " mousedown 1 mousemove --sync " + std::to_string((fx + tx) / 2) + " " +
+                          std::to_string((fy + ty) / 2) + " mousemove --sync " + std::to_string(tx) + " " +
+                          std::to_string(ty) + " mouseup 1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (int i = 0; i < 100 && reported.empty(); ++i) {
+        XSync(dpy, False);
+        settle();
+        usleep(20000);
+    }
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].list, SgNnewArcCallback);
+    EXPECT_EQ(reported[0].record.new_from, widget("mat_0"));
+    EXPECT_EQ(reported[0].record.new_to, widget("obj_1"));
+    EXPECT_EQ(reported[0].eventType, ButtonRelease);
 }
 
 TEST_F(Graph, ResourcesReadBack) {
