@@ -1,5 +1,7 @@
 // The helpers every check function shares: the word dump and the three fatal guards.
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "tavo/bytes.h"
 #include "tavo/tavo.h"
@@ -49,6 +51,29 @@ void checktag(TavoReader &rd, u32 tag_data, u32 tag_defined) {
     rd.fatal();
 }
 
+// "kind_%d" into p; returns the end.
+static char *node_name(char *p, const char *kind, u32 index) {
+    std::size_t n = std::strlen(kind);
+    std::memcpy(p, kind, n);
+    p[n] = '_';
+    return std::to_chars(p + n + 1, p + n + 13, std::int32_t(index)).ptr;
+}
+
+// "@@@@ %s_%d %s_%d %s_%d %s_%d\n": one line per link, so large scenes print many; built in place
+// of a printf call, with each node name formatted once.
 void print_link(DumpOut &out, const char *src, u32 si, const char *dst, u32 di) {
-    out.printf("@@@@ %s_%d %s_%d %s_%d %s_%d\n", src, int(si), dst, int(di), src, int(si), dst, int(di));
+    if (!out.enabled())
+        return;
+    char a[48], b[48];
+    std::string_view sa(a, std::size_t(node_name(a, src, si) - a));
+    std::string_view sb(b, std::size_t(node_name(b, dst, di) - b));
+    out.put("@@@@ ");
+    out.put(sa);
+    out.put(' ');
+    out.put(sb);
+    out.put(' ');
+    out.put(sa);
+    out.put(' ');
+    out.put(sb);
+    out.put('\n');
 }

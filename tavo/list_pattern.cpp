@@ -1,6 +1,9 @@
 #include "tavo/list_pattern.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <string_view>
 
 void read_blocks(TavoReader &rd, u32 k_len, u32 u_len, ExtBlock &k_ext, ExtBlock &u_ext) {
     if (rd.rules.older)
@@ -23,6 +26,30 @@ void print_blocks(DumpOut &out, const ExtBlock &k_ext, const ExtBlock &u_ext) {
         printlist(out, u_ext, u32(u_ext.size()), "USER_EXT");
 }
 
+// The item size table lines, "%d %8d\n" and its variants ("%8d" first, " bytes" after): a large list
+// has a line per item, so the format is taken apart once and the lines are built without printf.
+static void print_table_lines(DumpOut &out, const char *fmt, const std::vector<u32> &table) {
+    std::string_view f(fmt);
+    bool wide = f.starts_with("%8d %8d");
+    std::string_view tail = f.substr(std::min<std::size_t>(f.size(), wide ? 7 : 6));
+    if ((!wide && !f.starts_with("%d %8d")) || tail.find('%') != std::string_view::npos) {
+        for (std::size_t i = 0; i < table.size(); ++i)
+            out.printf(fmt, int(i), int(table[i]));
+        return;
+    }
+    char number[12];
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (wide)
+            out.dec8(u32(i));
+        else
+            out.put(std::string_view(number,
+                                     std::size_t(std::to_chars(number, number + 12, int(i)).ptr - number)));
+        out.put(' ');
+        out.dec8(table[i]);
+        out.put(tail);
+    }
+}
+
 void print_list_head(DumpOut &out, const ListTexts &tx, const ListHead &lh, const std::vector<u32> &table,
                      const ListExt &ext, bool table_first) {
     out.put(tx.title);
@@ -31,10 +58,7 @@ void print_list_head(DumpOut &out, const ListTexts &tx, const ListHead &lh, cons
     out.printf(tx.header_line, int(lh.header_size));
     out.printf(tx.size_line, int(lh.list_size));
     out.printf(tx.count_line, int(lh.count));
-    auto table_lines = [&] {
-        for (std::size_t i = 0; i < table.size(); ++i)
-            out.printf(tx.table_line, int(i), int(table[i]));
-    };
+    auto table_lines = [&] { print_table_lines(out, tx.table_line, table); };
     if (table_first)
         table_lines();
     out.printf(tx.k_line, int(lh.k_len));
