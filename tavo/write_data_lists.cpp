@@ -62,8 +62,9 @@ void write_anim_list(TavoWriter &w) {
                     });
 }
 
-// A name's text is (name_size - name_header_size + 3) / 4 words, in the reader's unsigned arithmetic;
-// the words are bytes in file order already. Name items have no blocks.
+// A name's text is (name_size - name_header_size + 3) / 4 words (32-bit arithmetic: a text length
+// just short of 2^32 gives no words rather than 4 GB of them); the words are bytes in file order
+// already. Name items have no blocks.
 void write_name_list(TavoWriter &w) {
     const TavoTables &t = *w.t;
     put_framed_list(
