@@ -39,6 +39,18 @@ struct VoiceMix {
 
 constexpr u32 kBlockFrames = 512;
 
+// Per-output gains of a voice at its first frame and their change per frame (a linear volume ramp).
+struct Gains {
+    f32 l, r, f;
+    f32 dl, dr, df;
+};
+
+// The resampler's wide loop for processors with AVX2 and FMA: frames from 0 in whole groups of eight,
+// with the contract of the resampling loop in mixer_voice.cpp; advances pos and returns the number of
+// frames done (0 where the processor or the build has no such loop).
+u32 resampleWide(const f32 *s, u64 &pos, u64 step, u32 n, const Gains &g, bool sendFx, f32 *left, f32 *right,
+                 f32 *fx);
+
 struct MixerCore {
     explicit MixerCore(u32 rate) : reverb(rate) {}
 

@@ -29,12 +29,6 @@ struct PanTable {
 };
 const PanTable kPan;
 
-// Per-output gains of a voice and their change per frame (a linear volume ramp).
-struct Gains {
-    f32 l, r, f;
-    f32 dl, dr, df;
-};
-
 // Four floats processed together (SSE on x86, plain code elsewhere); 16 bytes, no alignment
 // assumed: every load and store goes through memcpy.
 using f32x4 = f32 __attribute__((vector_size(16)));
@@ -66,19 +60,20 @@ inline s32 fraction24(u64 p) {
     return static_cast<s32>(static_cast<u32>(p) >> 8);
 }
 
-// The resampling loop: n output frames interpolated from s (s[-1] and s[i + 2] must be readable for
-// every read position i reached), mixed into the outputs with linearly moving gains. Invariant: p is
-// the read position of output frame k in 32.32 fixed point, and the gains are those of frame k.
-// Frames go four at a time: the four frames' taps are loaded as rows and turned into columns, so the
-// interpolation and the mixing run on all four at once.
+// The resampling loop (after the wide loop, where the processor has one): n output frames interpolated from s
+// (s[-1] and s[i + 2] must be readable for every read position i reached), mixed into the outputs with
+// linearly moving gains. Invariant: p is the read position of output frame k in 32.32 fixed point, and the
+// gains are those of frame k. Frames go four at a time: the four frames' taps are loaded as rows and turned
+// into columns, so the interpolation and the mixing run on all four at once.
 template <bool kFx>
 void resample(const f32 *s, u64 &pos, u64 step, u32 n, Gains &g, f32 *__restrict left, f32 *__restrict right,
               f32 *__restrict fx) {
+    u32 k = resampleWide(s, pos, step, n, g, kFx, left, right, fx);
     u64 p = pos;
     const f32 dl = g.dl, dr = g.dr, df = g.df;
-    u32 k = 0;
-    if (n >= 4) {
-        const f32x4 ramp = {0.0f, 1.0f, 2.0f, 3.0f};
+    if (n - k >= 4) {
+        const f32 at = static_cast<f32>(k);
+        const f32x4 ramp = {at, at + 1, at + 2, at + 3};
         f32x4 gl = g.l + dl * ramp, gr = g.r + dr * ramp, gf = g.f + df * ramp;
         const f32 dl4 = 4 * dl, dr4 = 4 * dr, df4 = 4 * df;
 #if defined(__SSE2__)

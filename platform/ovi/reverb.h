@@ -1,4 +1,5 @@
-// The effect bus's reverb: a stereo room of our own built from damped comb filters and all-passes.
+// The effect bus's reverb: a stereo room of our own, a damped four-line feedback delay network fed
+// through two input diffusers.
 #pragma once
 
 #include "ovi/types.h"
@@ -18,26 +19,18 @@ public:
     // True once the tail has died away and every delay line has been cleared.
     bool idle() const { return idle_; }
 
-    // A delay line whose output feeds back through a one-pole low-pass (the damping of the room).
-    struct Comb {
-        std::vector<f32> line;
-        u32 at = 0;
-        f32 low = 0;
-    };
-    struct AllPass {
-        std::vector<f32> line;
-        u32 at = 0;
-    };
-    struct Side {
-        Comb combs[4];
-        AllPass passes[2];
-    };
-
 private:
+    struct Line {
+        std::vector<f32> data;
+        u32 at = 0;
+        f32 low = 0; // damping low-pass state (feedback lines only)
+    };
+    template <bool kPeak> f32 run(const f32 *in, f32 *left, f32 *right, u32 n);
     void clear();
 
-    Side sides_[2];
-    u32 longest_ = 0;     // longest comb line: the time a sound takes to show up at the output
+    Line lines_[4];
+    Line diffusers_[2];
+    u32 longest_ = 0;     // longest feedback line: the time a sound takes to come round once
     u64 quietFrames_ = 0; // frames since the input was last non-silent
     f32 quietPeak_ = 0;   // output peak since the input went silent (reset every `longest_` frames)
     u32 peakFrames_ = 0;
