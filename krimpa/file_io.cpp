@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,11 +26,28 @@ ReadStatus read_whole_file(const std::string &path, std::uint64_t max_size, File
         return ReadStatus::read_error;
     if (static_cast<std::uint64_t>(size) > max_size)
         return ReadStatus::too_large;
-    data.size = static_cast<std::size_t>(size);
-    data.bytes.reset(new std::uint8_t[data.size]);
-    if (std::fread(data.bytes.get(), 1, data.size, file.get()) != data.size)
+    if (!data.allocate(static_cast<std::size_t>(size)))
+        throw std::bad_alloc();
+    if (std::fread(data.data(), 1, data.size, file.get()) != data.size)
         return ReadStatus::read_error;
     return ReadStatus::ok;
+}
+
+FileBytes::~FileBytes() {
+    if (mapped_ > 0)
+        munmap(bytes_, mapped_);
+}
+
+bool FileBytes::allocate(std::size_t n) {
+    size = n;
+    if (n == 0)
+        return true;
+    void *p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED)
+        return false;
+    bytes_ = static_cast<std::uint8_t *>(p);
+    mapped_ = n;
+    return true;
 }
 
 PendingOutput::~PendingOutput() {

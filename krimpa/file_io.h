@@ -13,10 +13,22 @@ enum class ReadStatus { ok, open_error, read_error, too_large };
 
 // A whole file in memory. The buffer is not zeroed before the read fills it: for inputs of many
 // megabytes that pass over fresh memory costs as much as a good part of the compression.
-struct FileBytes {
-    std::unique_ptr<std::uint8_t[]> bytes;
+// The pages are mapped in one step rather than one fault at a time as the read reaches them.
+class FileBytes {
+public:
+    FileBytes() = default;
+    ~FileBytes();
+    FileBytes(const FileBytes &) = delete;
+    FileBytes &operator=(const FileBytes &) = delete;
+
+    bool allocate(std::size_t n);
+    std::uint8_t *data() { return bytes_; }
+    const std::uint8_t *data() const { return bytes_; }
     std::size_t size = 0;
-    const std::uint8_t *data() const { return bytes.get(); }
+
+private:
+    std::uint8_t *bytes_ = nullptr;
+    std::size_t mapped_ = 0;
 };
 
 // Reads the whole file. A file that cannot be read to the size it reported (a short read, a
