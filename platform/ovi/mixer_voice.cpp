@@ -198,8 +198,10 @@ bool mixVoices(ALSynth &synth, MixerCore &core, u64 first, u32 n) {
         if (!vm.playing)
             continue;
 
+        // A ratio outside (0, 2^16] (the library sends at most 2.0) is held to the nearest playable one.
         double ratio = static_cast<double>(vs.pitch) * vm.wave->rate / rate;
-        u64 step = std::max<u64>(1, static_cast<u64>(std::llround(ratio * 0x1p32)));
+        ratio = ratio > 0 ? std::min(ratio, 0x1p16) : 0.0;
+        u64 step = std::max<u64>(1, static_cast<u64>(ratio * 0x1p32 + 0.5));
 
         // The volume moves linearly from volumeFrom at rampStartUs to volume at the ramp's end: frames
         // before `rampFrames` lie on the ramp, the rest at the final volume.

@@ -63,6 +63,31 @@ TEST_F(MixerTest, HeldVoicePeaksAtItsPitchRatioTimesTheWaveFrequency) {
     }
 }
 
+// Renders of one frame, five frames and long blocks run the resampler's single-frame, four-frame and
+// eight-frame loops; all must give the same sound.
+TEST_F(MixerTest, ResamplingLoopsAgreeWhateverTheBlockSize) {
+    std::vector<s16> noise(997);
+    u32 seed = 7;
+    for (s16 &v : noise)
+        v = static_cast<s16>((seed = seed * 1103515245u + 12345u) >> 16);
+    Loop loop{100, 997, ovi::kLoopForever};
+    std::vector<std::vector<f32>> renders;
+    for (u32 chunk : {1u, 5u, 4096u}) {
+        SetUp();
+        u32 v = play(pcmWave(noise, &loop), 0.7317f, 30, 1000);
+        alSynSetVol(&auGlobal, v, 30000, 50000); // the gains move all along
+        alSynSetFXMix(&auGlobal, v, 90);
+        std::vector<f32> out;
+        while (out.size() < 2 * 4096)
+            for (f32 x : render(chunk))
+                out.push_back(x);
+        renders.push_back(out);
+    }
+    for (size_t r = 1; r < renders.size(); r++)
+        for (size_t i = 0; i < renders[0].size(); i++)
+            ASSERT_NEAR(renders[r][i], renders[0][i], 1e-5) << "render " << r << ", sample " << i;
+}
+
 TEST_F(MixerTest, VolumeMovesLinearlyOverTheRampTime) {
     Loop loop{0, 64, ovi::kLoopForever};
     u32 v = play(pcmWave(std::vector<s16>(64, 16384), &loop), 1.0f, 0, 0);
