@@ -120,7 +120,7 @@ int tavowrite_tables(const TavoTables &t, const char *filename, const TavoWriteO
         unlink(temp.c_str());
         return fail(opt, TavoErrorKind::open, open_error);
     }
-    std::setvbuf(fp, nullptr, _IOFBF, 1 << 16);
+    std::setvbuf(fp, nullptr, _IOFBF, 1 << 20);
     bool written = write_lists(t, fp, opt.rules);
     if (!finish(fp, written) || std::rename(temp.c_str(), target.c_str()) != 0) {
         unlink(temp.c_str());

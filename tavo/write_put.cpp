@@ -4,7 +4,8 @@
 void put_bytes(TavoWriter &w, const void *data, std::size_t n) {
     if (w.failed || n == 0)
         return;
-    if (std::fwrite(data, 1, n, w.fp) != n)
+    // The writer owns its stream alone; unlocked writes spare a lock per record on large scenes.
+    if (fwrite_unlocked(data, 1, n, w.fp) != n)
         w.failed = true;
 }
 
