@@ -17,14 +17,18 @@ VkGraph::VkGraph(const char *name, Widget parent) : VkComponent(name) {
     installDestroyHandler();
     _graphWidget = SgCreateGraph(_baseWidget, "graph", nullptr, 0);
     XtManageChild(_graphWidget);
-    XtAddCallback(
-        _graphWidget, XtNdestroyCallback,
-        [](Widget, XtPointer self, XtPointer) { static_cast<VkGraph *>(self)->_graphWidget = nullptr; },
-        this);
+    XtAddCallback(_graphWidget, XtNdestroyCallback, graphDestroyedCallback, this);
 }
 
 VkGraph::~VkGraph() {
     tearDownGraph();
+    // The base class destroys the widgets, when this object is gone already.
+    if (_graphWidget)
+        XtRemoveCallback(_graphWidget, XtNdestroyCallback, graphDestroyedCallback, this);
+}
+
+void VkGraph::graphDestroyedCallback(Widget, XtPointer self, XtPointer) {
+    static_cast<VkGraph *>(self)->_graphWidget = nullptr;
 }
 
 VkNode *VkGraph::find(const char *name) const {

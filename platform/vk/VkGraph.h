@@ -66,6 +66,7 @@ public:
     long countCrossings() const;
 
 private:
+    static void graphDestroyedCallback(Widget, XtPointer self, XtPointer);
     void adopt(VkNode *node);
     void buildNode(VkNode *node);
     void drawArcsOf(VkNode *node);

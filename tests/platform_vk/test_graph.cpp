@@ -59,7 +59,10 @@ protected:
         window->show();
         settle();
     }
-    void TearDown() override { delete window; }
+    void TearDown() override {
+        delete graph;
+        delete window;
+    }
 
     void settle() { theApplication->handlePendingEvents(); }
 
