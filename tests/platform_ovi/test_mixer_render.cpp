@@ -167,4 +167,19 @@ TEST_F(MixerTest, StoppedVoicesFallSilentAndTheReverbTailDiesAway) {
     EXPECT_EQ(energy(render(1000)), 0.0);
 }
 
+TEST_F(MixerTest, SixteenBitOutputRoundsAndSaturates) {
+    Loop loop{0, 16, ovi::kLoopForever};
+    u32 wave = pcmWave(std::vector<s16>(16, -12345), &loop);
+    play(wave, 1.0f, 0);
+    std::vector<s16> out(2 * 64);
+    ovi::synthRender(auGlobal, out.data(), 64);
+    EXPECT_EQ(out[0], static_cast<s16>(std::lrint(-12345 * 32767.0 / 32768)));
+    EXPECT_EQ(out[1], 0);
+    play(wave, 1.0f, 0);
+    play(wave, 1.0f, 0); // three voices: -37035 does not fit
+    ovi::synthRender(auGlobal, out.data(), 64);
+    EXPECT_EQ(out[0], -32768);
+    EXPECT_EQ(out[126], -32768);
+}
+
 } // namespace
