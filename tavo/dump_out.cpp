@@ -44,7 +44,8 @@ void DumpOut::printf(const char *fmt, ...) {
 }
 
 void DumpOut::put(std::string_view s) {
-    if (!fp_)
+    // An empty view may carry a null pointer, which memcpy must never be given.
+    if (!fp_ || s.empty())
         return;
     if (s.size() >= sizeof buf_) {
         flush();
