@@ -142,6 +142,7 @@ void drawArcs(Widget w, bool selected) {
 void expose(Widget w, XEvent *, Region) {
     if (!XtIsRealized(w))
         return;
+    self(w)->graph.data->redrawPending = false;
     makeGCs(w);
     drawArcs(w, false);
     drawArcs(w, true);
@@ -296,9 +297,14 @@ std::vector<XPoint> arcPoints(SgArc arc) {
     return p;
 }
 
+// One clear (and so one Expose) at a time: thousands of arcs added in a row would otherwise
+// queue thousands of Expose events, which Xt's exposure compression scans again and again.
 void redraw(Widget graph) {
-    if (graph && XtIsRealized(graph))
-        XClearArea(XtDisplay(graph), XtWindow(graph), 0, 0, 0, 0, True);
+    SgGraphData *d = data(graph);
+    if (!d || !XtIsRealized(graph) || d->redrawPending)
+        return;
+    d->redrawPending = true;
+    XClearArea(XtDisplay(graph), XtWindow(graph), 0, 0, 0, 0, True);
 }
 
 bool isArc(SgGraphData *d, SgArc arc) {
@@ -472,6 +478,33 @@ void resizeToHold(Widget w, double width, double height) {
 }
 
 } // namespace
+
+void SgGraphManageNodes(Widget graph, WidgetList nodes, Cardinal count) {
+    if (!sggraph::data(graph) || count == 0)
+        return;
+    const int gap = 16, rowWidth = 2000;
+    int top = gap;
+    CompositePart &c = self(graph)->composite;
+    for (Cardinal i = 0; i < c.num_children; ++i) {
+        Widget child = c.children[i];
+        if (XtIsManaged(child))
+            top = std::max(top, child->core.y + child->core.height + 2 * child->core.border_width + gap);
+    }
+    int x = gap, rowHeight = 0;
+    for (Cardinal i = 0; i < count; ++i) {
+        Widget n = nodes[i];
+        int w = n->core.width + 2 * n->core.border_width, h = n->core.height + 2 * n->core.border_width;
+        if (x > gap && x + w > rowWidth) {
+            x = gap;
+            top += rowHeight + gap;
+            rowHeight = 0;
+        }
+        XtMoveWidget(n, clampCoordinate(x), clampCoordinate(top));
+        x += w + gap;
+        rowHeight = std::max(rowHeight, h);
+    }
+    XtManageChildren(nodes, count);
+}
 
 void SgGraphLayout(Widget graph) {
     if (!sggraph::data(graph))

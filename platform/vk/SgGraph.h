@@ -84,6 +84,10 @@ void SgGraphRemoveAllArcs(Widget graph);
 int SgGraphArcCount(Widget graph);
 // Selects `arc` alone (null clears the selection), as a click on it does.
 void SgGraphSelectArc(Widget graph, SgArc arc);
+// Manages new node widgets in one go, first placing them side by side in rows below what is
+// shown, so that they neither pile up at one spot (every pile member would be exposed and
+// redrawn) nor cover shown nodes before the next layout.
+void SgGraphManageNodes(Widget graph, WidgetList nodes, Cardinal count);
 // Places every managed child by the layered layout and sizes the widget to hold it.
 void SgGraphLayout(Widget graph);
 // Places the managed descendants of `root` (by the arcs) below it, `root` staying where it is,

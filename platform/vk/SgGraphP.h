@@ -43,6 +43,7 @@ struct SgGraphData {
     Widget lastClicked = nullptr;
     Time lastClickTime = 0;
     Time lastBackgroundClickTime = 0;
+    bool redrawPending = false; // an area clear is on its way; its Expose draws everything
 };
 
 typedef struct {

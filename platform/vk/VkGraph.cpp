@@ -102,8 +102,7 @@ void VkGraph::buildGraph() {
         if (node->baseWidget() && !XtIsManaged(node->baseWidget()))
             show.push_back(node->baseWidget());
     }
-    if (!show.empty())
-        XtManageChildren(show.data(), static_cast<Cardinal>(show.size()));
+    SgGraphManageNodes(_graphWidget, show.data(), static_cast<Cardinal>(show.size()));
     for (VkNode *node : _nodes)
         drawArcsOf(node);
 }
@@ -164,8 +163,7 @@ void VkGraph::expandSubgraph(VkNode *node) {
         if (d->baseWidget() && !XtIsManaged(d->baseWidget()))
             show.push_back(d->baseWidget());
     }
-    if (!show.empty())
-        XtManageChildren(show.data(), static_cast<Cardinal>(show.size()));
+    SgGraphManageNodes(_graphWidget, show.data(), static_cast<Cardinal>(show.size()));
     for (VkNode *d : nodes) {
         drawArcsOf(d);
         for (VkNode *parent : d->parents())
