@@ -1,8 +1,11 @@
-// Scene reader with the library's rules and with the older rules. A read that succeeds is written
-// into memory and read again: the second read must succeed and give the same tables, which is
-// checked as the same written bytes.
+// Scene reader with the library's rules and with the older rules. A read that succeeds without a
+// warning or diagnostic is written into memory and read again: the second read must succeed and
+// give the same tables, which is checked as the same written bytes. A read with warnings keeps
+// inconsistent size fields in its tables, and the writer writes those as they are, so such files
+// are not expected to survive a rewrite.
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_tavo_common.h"
@@ -11,8 +14,9 @@
 
 namespace {
 
-bool read(const char *path, const TavoRules &rules, TavoTables &t) {
+bool read(const char *path, const TavoRules &rules, TavoTables &t, TavoError *error = nullptr) {
     TavoReadOptions opt;
+    opt.error = error;
     opt.rules = rules;
     opt.out = nullptr;
     opt.err = nullptr;
@@ -20,17 +24,41 @@ bool read(const char *path, const TavoRules &rules, TavoTables &t) {
     return tavoread_tables(t, path, opt) == 0;
 }
 
+// A read that succeeds with nothing to warn about: no diagnostic and no warning line in the dump.
+bool read_clean(const char *path, const TavoRules &rules, TavoTables &t) {
+    char *dump = nullptr;
+    std::size_t size = 0;
+    std::FILE *out = open_memstream(&dump, &size);
+    if (!out)
+        std::abort();
+    TavoError error;
+    TavoReadOptions opt;
+    opt.rules = rules;
+    opt.out = out;
+    opt.err = nullptr;
+    opt.exit_on_fatal = false;
+    opt.error = &error;
+    bool ok = tavoread_tables(t, path, opt) == 0;
+    std::fclose(out);
+    ok =
+        ok && error.message.empty() && std::string_view(dump, size).find("Warning") == std::string_view::npos;
+    std::free(dump);
+    return ok;
+}
+
 // Extension blocks of the own rules are not kept under the older rules, so the reread checks only
 // tables the rules can write in full: the written file is read with the same rules.
 void check(const std::uint8_t *data, std::size_t size, const TavoRules &rules) {
     TavoTables first;
-    if (!read(scene_file(data, size), rules, first))
+    if (!read_clean(scene_file(data, size), rules, first))
         return;
     std::vector<std::uint8_t> once;
     tavowrite_memory(first, once, rules);
     TavoTables second;
-    if (!read(scene_file(once.data(), once.size()), rules, second)) {
-        std::fprintf(stderr, "written scene (%zu bytes) does not read back\n", once.size());
+    TavoError error;
+    if (!read(scene_file(once.data(), once.size()), rules, second, &error)) {
+        std::fprintf(stderr, "written scene (%zu bytes, %s rules) does not read back: %s\n", once.size(),
+                     rules.older ? "older" : "own", error.message.c_str());
         std::abort();
     }
     std::vector<std::uint8_t> twice;
