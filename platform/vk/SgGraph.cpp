@@ -466,6 +466,30 @@ vklayout::Options widgetOptions() {
     return options;
 }
 
+// Unmaps the graph window while many nodes are mapped or moved: the server then sends one
+// round of exposures for what is visible at the end instead of one per node and move.
+class HiddenWhileChanging {
+public:
+    explicit HiddenWhileChanging(Widget graph) : _graph(graph) {
+        XWindowAttributes attributes;
+        _hidden = XtIsRealized(graph) &&
+                  XGetWindowAttributes(XtDisplay(graph), XtWindow(graph), &attributes) &&
+                  attributes.map_state != IsUnmapped;
+        if (_hidden)
+            XUnmapWindow(XtDisplay(graph), XtWindow(graph));
+    }
+    ~HiddenWhileChanging() {
+        if (_hidden)
+            XMapWindow(XtDisplay(_graph), XtWindow(_graph));
+    }
+    HiddenWhileChanging(const HiddenWhileChanging &) = delete;
+    HiddenWhileChanging &operator=(const HiddenWhileChanging &) = delete;
+
+private:
+    Widget _graph;
+    bool _hidden = false;
+};
+
 short clampCoordinate(double v) {
     return static_cast<short>(std::clamp(std::lround(v), -32000L, 32000L));
 }
@@ -503,6 +527,7 @@ void SgGraphManageNodes(Widget graph, WidgetList nodes, Cardinal count) {
         x += w + gap;
         rowHeight = std::max(rowHeight, h);
     }
+    HiddenWhileChanging hidden(graph);
     XtManageChildren(nodes, count);
 }
 
@@ -511,6 +536,7 @@ void SgGraphLayout(Widget graph) {
         return;
     Snapshot s = snapshot(graph);
     vklayout::Result r = vklayout::layout(s.graph, widgetOptions());
+    HiddenWhileChanging hidden(graph);
     for (size_t i = 0; i < s.nodes.size(); ++i)
         XtMoveWidget(s.nodes[i], clampCoordinate(r.position[i].x), clampCoordinate(r.position[i].y));
     for (size_t i = 0; i < s.arcs.size(); ++i) {
