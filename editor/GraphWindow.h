@@ -1,0 +1,93 @@
+// The editor's main window: the menu bar, the scene graph view and the file operations.
+#pragma once
+
+#include "editor/link_list.h"
+#include "platform/vk/VkGraph.h"
+#include "platform/vk/VkWindow.h"
+
+#include <X11/Intrinsic.h>
+#include <string>
+
+class GraphWindow : public VkWindow {
+public:
+    explicit GraphWindow(const char *name);
+    ~GraphWindow() override;
+    const char *className() const override { return "GraphWindow"; }
+
+    VkGraph *graph() const { return _graph; }
+    const char *fileName() const { return fname.empty() ? nullptr : fname.c_str(); }
+
+    // Open without the file dialog: what Open does once a path is chosen (also `tavoeditor FILE`).
+    void openFile(const char *path);
+    void open(Widget w, XtPointer callData);
+    void save(Widget w, XtPointer callData);
+    void saveAs(Widget w, XtPointer callData);
+    void newGraph();
+    void edit(Widget w, XtPointer callData);
+    void print(Widget w, XtPointer callData);
+    void setDir(Widget w, XtPointer callData);
+    void killBoardTools();
+    void ovipvpp();
+    int tavosave(const char *path);
+    void struct_graph(VkGraph *graph);
+
+    // Operations of link editing, the converter and the node dialogs; nothing yet.
+    void newNode(Widget w, XtPointer callData);
+    void newArc(Widget w, XtPointer callData);
+    void arcMoved(Widget w, XtPointer callData);
+    void nodeAction(Widget w, XtPointer callData);
+    void deleteLinkMenu(Widget w, XtPointer callData);
+    void toDL(Widget w, XtPointer callData);
+    void ovipv(Widget w, XtPointer callData);
+    void ovipvi(Widget w, XtPointer callData);
+
+    // The node widgets of the last arc drawn by the user (newArcCallback's new_from, new_to).
+    Widget lastNewArcFrom() const { return _lastNewArcFrom; }
+    Widget lastNewArcTo() const { return _lastNewArcTo; }
+
+    static Boolean qDisplayTexImg() { return _displayTexImg; }
+    static void notDisplayTexImg() { _displayTexImg = False; }
+    static unsigned char getColor256(int i) { return c256[i & 0xff]; }
+
+    static VkMenuDesc fileMenuPane[];
+    static VkMenuDesc editMenuPane[];
+    static VkMenuDesc viewMenuPane[];
+    static VkMenuDesc convertMenuPane[];
+    static VkMenuDesc DLmenu[];
+
+private:
+    static void newCallback(Widget, XtPointer, XtPointer);
+    static void openCallback(Widget, XtPointer, XtPointer);
+    static void saveCallback(Widget, XtPointer, XtPointer);
+    static void saveAsCallback(Widget, XtPointer, XtPointer);
+    static void quitCallback(Widget, XtPointer, XtPointer);
+    static void editCallback(Widget, XtPointer, XtPointer);
+    static void deleteLinkCallback(Widget, XtPointer, XtPointer);
+    static void setDefaultCallback(Widget, XtPointer, XtPointer);
+    static void dpyimgCallback(Widget, XtPointer, XtPointer);
+    static void oviiCallback(Widget, XtPointer, XtPointer);
+    static void oviCallback(Widget, XtPointer, XtPointer);
+    static void toDLCallback(Widget, XtPointer, XtPointer);
+    static void setDirCallback(Widget, XtPointer, XtPointer);
+    static void printCallback(Widget, XtPointer, XtPointer);
+    static void killBoardToolsCallback(Widget, XtPointer, XtPointer);
+    static void newNodeCallback(Widget, XtPointer, XtPointer);
+    static void newArcCallback(Widget, XtPointer, XtPointer);
+    static void arcMovedCallback(Widget, XtPointer, XtPointer);
+    static void defaultActionCallback(Widget, XtPointer, XtPointer);
+
+    void setTextureToggle(bool on);
+    void fillColor256();
+    void addListedLinks(const char *listPath);
+    // Writes the tables to `path`; on failure warns the user. True when written.
+    bool saveTo(const char *path);
+
+    VkGraph *_graph = nullptr;
+    std::string fname; // empty until Open or Save As
+    LinkListFile _links;
+    Widget _lastNewArcFrom = nullptr;
+    Widget _lastNewArcTo = nullptr;
+
+    static Boolean _displayTexImg;
+    static unsigned char c256[256];
+};

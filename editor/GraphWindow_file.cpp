@@ -1,0 +1,122 @@
+// The window's file operations: New, Open, Save, Save As, and the graph built from a scene.
+#include "editor/GraphWindow.h"
+
+#include "editor/TavoVkNode.h"
+#include "platform/vk/VkDialogs.h"
+#include "tavo/tavo.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+void GraphWindow::newGraph() {
+    if (theQuestionDialog->postAndWait("All data is deleted. OK?") != VkDialogManager::OK)
+        return;
+    _graph->tearDownGraph();
+}
+
+void GraphWindow::open(Widget, XtPointer) {
+    if (theFileSelectionDialog->postAndWait() != VkDialogManager::OK || !theFileSelectionDialog->fileName()) {
+        std::printf("User canceled.\n");
+        return;
+    }
+    openFile(theFileSelectionDialog->fileName());
+}
+
+void GraphWindow::openFile(const char *path) {
+    fname = path;
+    // A damaged file must not end the editor: the read reports the error and leaves the tables
+    // as they were.
+    TavoReadOptions opt;
+    opt.out = nullptr;
+    opt.exit_on_fatal = false;
+    if (tavoread(path, opt) == -1)
+        theWarningDialog->postAndWait("Can't Read TAVO File!");
+    std::printf("File name: %s\n", path);
+
+    if (!_links.run(links_program(), path))
+        return;
+    addListedLinks(_links.path().c_str());
+    struct_graph(_graph);
+    _graph->displayAll();
+    _graph->buildGraph();
+    _graph->doLayout();
+}
+
+void GraphWindow::addListedLinks(const char *listPath) {
+    std::FILE *fp = std::fopen(listPath, "r");
+    if (!fp)
+        return;
+    for (const LinkLine &l : read_link_lines(fp)) {
+        std::printf("%s%s%s%s\n", l.parent.c_str(), l.child.c_str(), l.parentLabel.c_str(),
+                    l.childLabel.c_str());
+        VkNode *parent = _graph->find(l.parent.c_str());
+        if (!parent)
+            parent = new TavoVkNode(l.parent.c_str(), l.parentLabel.c_str());
+        VkNode *child = l.child == l.parent ? parent : _graph->find(l.child.c_str());
+        if (!child)
+            child = new TavoVkNode(l.child.c_str(), l.childLabel.c_str());
+        _graph->add(parent, child, nullptr);
+    }
+    std::fclose(fp);
+}
+
+void GraphWindow::struct_graph(VkGraph *graph) {
+    const u32 count = static_cast<u32>(tavo_tables.obj.size());
+    if (tavo_tables.objlh.h0.obj_num == 0)
+        return;
+    for (u32 i = 0; i < tavo_tables.objlh.h0.obj_num && i < count; ++i) {
+        if (tavo_tables.obj[i].h.obj_lod_num == 0)
+            continue;
+        std::string index = std::to_string(i);
+        VkNode *object = graph->find(("obj_" + index).c_str());
+        if (!object)
+            continue;
+        graph->add(object, new TavoVkNode(("lod_" + index).c_str(), "LOD"), nullptr);
+    }
+}
+
+int GraphWindow::tavosave(const char *path) {
+    return tavowrite(path);
+}
+
+bool GraphWindow::saveTo(const char *path) {
+    if (tavosave(path) == 0)
+        return true;
+    theWarningDialog->postAndWait("Can't write TAVO File!");
+    return false;
+}
+
+void GraphWindow::save(Widget w, XtPointer callData) {
+    for (VkNode *node : _graph->nodes())
+        for (VkNode *child : node->children())
+            std::printf("%s\t%s\n", node->name(), child->name());
+    // Without a file name there is nowhere to write: ask for one as Save As does.
+    if (fname.empty()) {
+        saveAs(w, callData);
+        return;
+    }
+    if (theQuestionDialog->postAndWait("Overwrite OK?") != VkDialogManager::OK)
+        return;
+    saveTo(fname.c_str());
+}
+
+void GraphWindow::saveAs(Widget, XtPointer) {
+    if (theFileSelectionDialog->postAndWait() != VkDialogManager::OK || !theFileSelectionDialog->fileName())
+        return;
+    std::string path = theFileSelectionDialog->fileName();
+    if (std::FILE *existing = std::fopen(path.c_str(), "r")) {
+        std::fclose(existing);
+        if (theQuestionDialog->postAndWait("Overwrite OK?") != VkDialogManager::OK)
+            return;
+    }
+    fname = path;
+    saveTo(path.c_str());
+}
+
+void GraphWindow::ovipvpp() {
+    killBoardTools();
+    unlink("../oviprev/tavopv");
+    tavosave("../oviprev/tavopv");
+}

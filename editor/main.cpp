@@ -1,0 +1,17 @@
+// tavoeditor [FILE]: the scene graph editor. Shows a scene's records and their links as a graph;
+// FILE, when given, is opened at start.
+#include "editor/GraphWindow.h"
+#include "platform/vk/VkApp.h"
+
+int main(int argc, char **argv) {
+    VkApp *app = new VkApp("tavoeditor", &argc, argv);
+    GraphWindow *window = new GraphWindow("TAVOeditor");
+    app->setVersionString("TAVOeditor Version1.12-beta3  1998/2/18");
+    app->setBusyDialog(nullptr);
+    window->show();
+    if (argc > 1)
+        window->openFile(argv[1]);
+    app->run();
+    delete app;
+    return 0;
+}
