@@ -2,6 +2,8 @@
 // for a bounded number of frames. Bad data must end in a stop of the bounds-checked console
 // memory (ovi::ConsoleError), never in a crash or an access outside the arena.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "kiv.h"
@@ -56,7 +58,6 @@ void load_bank() {
 // A fresh console with the library on four channels; effect 0 is the given sequence.
 void start(const std::uint8_t *data, std::size_t size, u32 &block) {
     ovi::ConsoleSetup setup;
-    setup.memoryBytes = 1u << 20;
     ovi::consoleReset(setup);
     block = ovi::loadBuffer(data, u32(size));
     std::vector<u8> table, priorities;
@@ -83,13 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         start(data, size, block);
         KivStartSong(block);
         ovi::synthRunFrames(auGlobal, kFrames);
-    } catch (const ovi::ConsoleError &) {
+    } catch (const ovi::ConsoleError &e) {
+        if (std::getenv("KIV_FUZZ_VERBOSE"))
+            std::fprintf(stderr, "song: %s\n", e.what());
     }
     try {
         start(data, size, block);
         KivStartEffect(0);
         ovi::synthRunFrames(auGlobal, kFrames);
-    } catch (const ovi::ConsoleError &) {
+    } catch (const ovi::ConsoleError &e) {
+        if (std::getenv("KIV_FUZZ_VERBOSE"))
+            std::fprintf(stderr, "effect: %s\n", e.what());
     }
     return 0;
 }
