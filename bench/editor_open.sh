@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Time from Open to a laid-out, drawn graph in the editor, for generated scenes of 1,000, 3,000 and
-# 10,000 linked records, on a virtual display. Three runs each; the median is printed.
+# 10,000 linked records, on a virtual display. Three runs each; the median is printed. Then the arc
+# crossings of our layout beside those of Graphviz's dot (installed here if missing; it is no
+# dependency of the kit) on generated scenes of about 200 records.
 # Usage: bench/editor_open.sh [BUILD_DIR]   (default build/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,3 +24,16 @@ done
 awk -v a="$t1000" -v b="$t10000" -v c="$t3000" 'BEGIN {
     printf "3000 records within 2 s: %s; growth 1000 -> 10000: %.1fx (quadratic would be 100x)\n",
         (c <= 2 ? "yes" : "no"), b / a }'
+
+if ! command -v dot >/dev/null 2>&1; then
+    apt-get install -y -qq graphviz >/dev/null
+fi
+for n in 150 200 250; do
+    "$bench" --write "$n" "$home/s.tavo"
+    "$build/bin/tavolinks" "$home/s.tavo" > "$home/s.arcs"
+    ours=$("$build/bin/vkgraphlayout" "$home/s.arcs" | sed 's/.*crossings \([0-9]*\).*/\1/')
+    "$build/bin/vkgraphlayout" --dot "$home/s.arcs" | dot -Tplain > "$home/s.plain"
+    theirs=$("$build/bin/vkgraphlayout" --plain "$home/s.plain" | sed 's/.*crossings \([0-9]*\).*/\1/')
+    awk -v n="$n" -v a="$ours" -v b="$theirs" 'BEGIN {
+        printf "%d records: crossings ours %d, dot %d, ratio %.2f (bar 1.5)\n", n, a, b, (b > 0 ? a / b : 0) }'
+done

@@ -1,6 +1,7 @@
 // editor_open_bench N...: for each N, writes a generated scene of N linked records (a four-way tree
 // of objects under the scene, each object linked to one of a quarter as many shapes), opens it in
 // the editor on the current display and prints the seconds from Open to a laid-out, drawn graph.
+// editor_open_bench --write N FILE: only writes the scene of N records to FILE (no display needed).
 #include "editor/GraphWindow.h"
 #include "platform/vk/VkApp.h"
 #include "tests/support/scene_builder.h"
@@ -33,6 +34,10 @@ void writeScene(const std::string &path, uint32_t records) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 4 && std::string(argv[1]) == "--write") {
+        writeScene(argv[3], static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)));
+        return 0;
+    }
     VkApp app("tavoeditor", &argc, argv);
     char folder[] = "/tmp/editor-bench.XXXXXX";
     if (!mkdtemp(folder))
