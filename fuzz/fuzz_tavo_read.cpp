@@ -5,6 +5,7 @@
 // are not expected to survive a rewrite.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,11 +25,30 @@ bool read(const char *path, const TavoRules &rules, TavoTables &t, TavoError *er
     return tavoread_tables(t, path, opt) == 0;
 }
 
+// Watches the dump for a warning without keeping it: a dump can be far larger than its file.
+struct WarningWatch {
+    std::string tail; // the last bytes seen, so a word split between two blocks is still found
+    bool seen = false;
+};
+
+ssize_t watch(void *cookie, const char *data, std::size_t n) {
+    auto *w = static_cast<WarningWatch *>(cookie);
+    constexpr std::string_view word = "Warning";
+    w->tail.append(data, n < 64 ? n : 64);
+    if (w->tail.find(word) != std::string::npos ||
+        std::string_view(data, n).find(word) != std::string_view::npos)
+        w->seen = true;
+    std::string_view last(data, n);
+    w->tail.assign(last.substr(last.size() > word.size() ? last.size() - word.size() : 0));
+    return ssize_t(n);
+}
+
 // A read that succeeds with nothing to warn about: no diagnostic and no warning line in the dump.
 bool read_clean(const char *path, const TavoRules &rules, TavoTables &t) {
-    char *dump = nullptr;
-    std::size_t size = 0;
-    std::FILE *out = open_memstream(&dump, &size);
+    WarningWatch warnings;
+    cookie_io_functions_t io{};
+    io.write = watch;
+    std::FILE *out = fopencookie(&warnings, "w", io);
     if (!out)
         std::abort();
     TavoError error;
@@ -40,10 +60,7 @@ bool read_clean(const char *path, const TavoRules &rules, TavoTables &t) {
     opt.error = &error;
     bool ok = tavoread_tables(t, path, opt) == 0;
     std::fclose(out);
-    ok =
-        ok && error.message.empty() && std::string_view(dump, size).find("Warning") == std::string_view::npos;
-    std::free(dump);
-    return ok;
+    return ok && error.message.empty() && !warnings.seen;
 }
 
 // Extension blocks of the own rules are not kept under the older rules, so the reread checks only
