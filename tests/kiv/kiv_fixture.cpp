@@ -38,14 +38,14 @@ std::string hex(u32 address) {
     return text;
 }
 
-Bank buildBank(const BankSpec &spec) {
+Bank buildBank(const BankLayout &layout) {
     Bank result;
     Bytes samples;
     for (int i = 0; i < 64; i++)
         samples.word16(static_cast<u32>(i * 512));
     result.samples = samples.load();
 
-    u32 w = static_cast<u32>(spec.waves);
+    u32 w = static_cast<u32>(layout.waves);
     u32 tuningAt = 48, fineAt = (tuningAt + w + 3) & ~3u, tableAt = fineAt + 4 * w,
         recordsAt = tableAt + 4 * w;
     Bytes b;
@@ -56,12 +56,12 @@ Bank buildBank(const BankSpec &spec) {
         b.word32(0);
     b.word32(w).word32(tuningAt).word32(fineAt).word32(tableAt);
     for (u32 i = 0; i < w; i++)
-        b.byte(i < spec.tuning.size() ? spec.tuning[i] : 0xF4);
+        b.byte(i < layout.tuning.size() ? layout.tuning[i] : 0xF4);
     b.align4();
     for (u32 i = 0; i < w; i++)
-        b.byte(i < spec.fine.size() ? spec.fine[i] : 0).byte(0).byte(0).byte(0);
+        b.byte(i < layout.fine.size() ? layout.fine[i] : 0).byte(0).byte(0).byte(0);
     for (u32 i = 0; i < w; i++) {
-        u32 record = i < spec.shared.size() ? static_cast<u32>(spec.shared[i]) : i;
+        u32 record = i < layout.shared.size() ? static_cast<u32>(layout.shared[i]) : i;
         b.word32(recordsAt + 20 * record);
     }
     for (u32 i = 0; i < w; i++) // 16-bit PCM records: sample offset, length, kind 1, no loop
@@ -72,16 +72,16 @@ Bank buildBank(const BankSpec &spec) {
     return result;
 }
 
-u32 buildSong(const SongSpec &spec) {
-    u32 n = static_cast<u32>(spec.tracks.size());
+u32 buildSong(const SongLayout &layout) {
+    u32 n = static_cast<u32>(layout.tracks.size());
     u32 tablesAt = 24, envAt = tablesAt + 12 * n;
-    u32 envBytes = (7 * static_cast<u32>(spec.envelopes.size()) + 3) & ~3u;
+    u32 envBytes = (7 * static_cast<u32>(layout.envelopes.size()) + 3) & ~3u;
     u32 drumTableAt = envAt + envBytes;
-    u32 dataAt = drumTableAt + 4 * static_cast<u32>(spec.drumMaps.size());
+    u32 dataAt = drumTableAt + 4 * static_cast<u32>(layout.drumMaps.size());
 
     Bytes data;
     std::vector<u32> drumOffsets;
-    for (const auto &map : spec.drumMaps) {
+    for (const auto &map : layout.drumMaps) {
         drumOffsets.push_back(dataAt + data.size());
         for (const KivDrumEntry &e : map)
             data.byte(e.wave).byte(e.envelope).byte(e.pan).byte(e.note);
@@ -95,21 +95,21 @@ u32 buildSong(const SongSpec &spec) {
     };
     std::vector<u32> tracks, vols, bends;
     for (u32 t = 0; t < n; t++) {
-        tracks.push_back(place(spec.tracks[t]));
-        vols.push_back(t < spec.volumeTracks.size() ? place(spec.volumeTracks[t]) : 0);
-        bends.push_back(t < spec.bendTracks.size() ? place(spec.bendTracks[t]) : 0);
+        tracks.push_back(place(layout.tracks[t]));
+        vols.push_back(t < layout.volumeTracks.size() ? place(layout.volumeTracks[t]) : 0);
+        bends.push_back(t < layout.bendTracks.size() ? place(layout.bendTracks[t]) : 0);
     }
 
     Bytes song;
     song.word32(n).word32(tablesAt).word32(tablesAt + 4 * n).word32(tablesAt + 8 * n);
-    song.word32(spec.envelopes.empty() ? 0 : envAt).word32(spec.drumMaps.empty() ? 0 : drumTableAt);
+    song.word32(layout.envelopes.empty() ? 0 : envAt).word32(layout.drumMaps.empty() ? 0 : drumTableAt);
     for (u32 v : tracks)
         song.word32(v);
     for (u32 v : vols)
         song.word32(v);
     for (u32 v : bends)
         song.word32(v);
-    for (const KivEnvelopeDef &e : spec.envelopes)
+    for (const KivEnvelopeDef &e : layout.envelopes)
         song.byte(e.speed).byte(e.start).byte(e.attack).byte(e.peak).byte(e.decay).byte(e.sustain).byte(
             e.release);
     song.align4();
@@ -120,9 +120,9 @@ u32 buildSong(const SongSpec &spec) {
 }
 
 u32 buildSong(const std::vector<Bytes> &tracks) {
-    SongSpec spec;
-    spec.tracks = tracks;
-    return buildSong(spec);
+    SongLayout layout;
+    layout.tracks = tracks;
+    return buildSong(layout);
 }
 
 Effects buildEffects(const std::vector<Bytes> &sequences, const std::vector<s32> &priorities) {

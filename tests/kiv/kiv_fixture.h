@@ -37,7 +37,7 @@ private:
 // A pointer bank with its sample block. Wave i uses tuning byte 0xF4 and fine byte 0 (pitch offset
 // -60.0: note 60 plays at the natural rate) unless set otherwise; each wave number has its own PCM wave
 // record unless `shared` maps it to an earlier one.
-struct BankSpec {
+struct BankLayout {
     int waves = 4;
     std::vector<u8> tuning;  // per wave, default 48
     std::vector<u8> fine;    // per wave, default 0
@@ -48,18 +48,18 @@ struct Bank {
     u32 samples = 0;
     std::vector<u32> waveRecords; // address of wave record i (by record, not by wave number)
 };
-Bank buildBank(const BankSpec &spec = {});
+Bank buildBank(const BankLayout &layout = {});
 
 // A song block: one note sequence per track, with optional volume and pitch-bend tracks, an envelope
 // table and drum maps. Empty tracks (no bytes) get a 0 entry in the track table.
-struct SongSpec {
+struct SongLayout {
     std::vector<Bytes> tracks;
     std::vector<Bytes> volumeTracks; // per track; empty = none
     std::vector<Bytes> bendTracks;   // per track; empty = none
     std::vector<KivEnvelopeDef> envelopes;
     std::vector<std::vector<KivDrumEntry>> drumMaps;
 };
-u32 buildSong(const SongSpec &spec);
+u32 buildSong(const SongLayout &layout);
 // A song of note sequences only.
 u32 buildSong(const std::vector<Bytes> &tracks);
 

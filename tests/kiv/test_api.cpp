@@ -156,11 +156,11 @@ TEST_F(Api, RestartingAPlayingSongKeepsEachTrackOnItsChannel) {
 }
 
 TEST_F(Api, SongChannelsCarryTheirTracks) {
-    SongSpec spec;
-    spec.tracks = {held, Bytes{}, held};
-    spec.volumeTracks = {Bytes{100}, Bytes{}, Bytes{}};
-    spec.bendTracks = {Bytes{}, Bytes{}, Bytes{64}};
-    u32 song = buildSong(spec);
+    SongLayout layout;
+    layout.tracks = {held, Bytes{}, held};
+    layout.volumeTracks = {Bytes{100}, Bytes{}, Bytes{}};
+    layout.bendTracks = {Bytes{}, Bytes{}, Bytes{64}};
+    u32 song = buildSong(layout);
     s32 h = KivStartSong(song);
     EXPECT_EQ(KivHandleAsk(h), 2);
     EXPECT_EQ(channel(0).song, song);

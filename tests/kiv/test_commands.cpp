@@ -67,17 +67,17 @@ class Commands : public KivTest {
 protected:
     // Starts a song and lets its channels advance exactly one tick per frame, so that the event due at
     // tick k is read in frame k + 1. Returns the song's handle.
-    s32 play(const SongSpec &spec) {
-        s32 handle = KivStartSong(buildSong(spec));
+    s32 play(const SongLayout &layout) {
+        s32 handle = KivStartSong(buildSong(layout));
         for (int i = 0; i < max_channels; i++)
             if (channel(i).handle == handle)
                 channel(i).tempo_step = 256;
         return handle;
     }
     s32 play(const Bytes &track) {
-        SongSpec spec;
-        spec.tracks = {track};
-        return play(spec);
+        SongLayout layout;
+        layout.tracks = {track};
+        return play(layout);
     }
 
     // Pitch offset of a wave of the default bank (its converted fine-tune entry).
@@ -285,11 +285,11 @@ TEST_F(Commands, EnvelopeDefinitionsLoadAlikeFromEverySource) {
     for (const Source &s : sources) {
         SCOPED_TRACE(s.name);
         start(4);
-        SongSpec spec;
-        spec.tracks = {s.track};
-        spec.envelopes = {other, def};
-        spec.drumMaps = {std::vector<KivDrumEntry>(8, KivDrumEntry{0, 1, 128, 5})};
-        play(spec);
+        SongLayout layout;
+        layout.tracks = {s.track};
+        layout.envelopes = {other, def};
+        layout.drumMaps = {std::vector<KivDrumEntry>(8, KivDrumEntry{0, 1, 128, 5})};
+        play(layout);
         frames(1);
         const KivChannel &c = channel(0);
         EXPECT_EQ(c.env_speed, 1);
@@ -380,10 +380,10 @@ TEST_F(Commands, LoopsLeaveTheirDepthAsBefore) {
 // for the bend track to reach +16 before each repeat, and the restored wait keeps -10 for the next
 // ticks, so every restore is visible.
 TEST_F(Commands, NestedLoopsRestoreANegativeBend) {
-    SongSpec spec;
-    spec.tracks = {Bytes{0, 1, FOR, 2, FOR, 2, 2, 4, NEXT, NEXT, STOP}};
-    spec.bendTracks = {Bytes{0xB6, 0x02, 0x50, 0xD0, 0x40}}; // -10 for 4 ticks, +16, +16 for 66 ticks
-    play(spec);
+    SongLayout layout;
+    layout.tracks = {Bytes{0, 1, FOR, 2, FOR, 2, 2, 4, NEXT, NEXT, STOP}};
+    layout.bendTracks = {Bytes{0xB6, 0x02, 0x50, 0xD0, 0x40}}; // -10 for 4 ticks, +16, +16 for 66 ticks
+    play(layout);
     std::vector<int> bends = trace(18, [](const KivChannel &c) { return static_cast<int>(c.bend_value); });
     EXPECT_EQ(bends, (std::vector<int>{-10, -10, -10, -10, 16, -10, -10, -10, 16, -10, -10, -10, 16, -10, -10,
                                        -10, 16, 16}));
@@ -391,10 +391,10 @@ TEST_F(Commands, NestedLoopsRestoreANegativeBend) {
 }
 
 TEST_F(Commands, LoopRepeatRecomputesTheBendOffset) {
-    SongSpec spec;
-    spec.tracks = {Bytes{BENDRANGE, 128, 0, 1, FOR, 2, 2, 4, NEXT, STOP}};
-    spec.bendTracks = {Bytes{0xB6, 0x02, 0x50, 0xD0, 0x40}};
-    play(spec);
+    SongLayout layout;
+    layout.tracks = {Bytes{BENDRANGE, 128, 0, 1, FOR, 2, 2, 4, NEXT, STOP}};
+    layout.bendTracks = {Bytes{0xB6, 0x02, 0x50, 0xD0, 0x40}};
+    play(layout);
     frames(6); // the repeat at tick 5
     EXPECT_EQ(channel(0).bend_value, -10.0f);
     EXPECT_EQ(channel(0).bend_offset, -20.0f);
@@ -403,12 +403,12 @@ TEST_F(Commands, LoopRepeatRecomputesTheBendOffset) {
 // A jump continues the note sequence at its offset and both tracks at theirs, each track reading its
 // entry at once even while the entry before the jump still had ticks to run.
 TEST_F(Commands, GotoRepositionsTheSequenceAndBothTracks) {
-    SongSpec spec;
-    spec.tracks = {Bytes{0, 1, 2, 1, 4, 1, GOTO, 0x00, 0x02, 0x00, 0x06, 0x00, 0x00}};
+    SongLayout layout;
+    layout.tracks = {Bytes{0, 1, 2, 1, 4, 1, GOTO, 0x00, 0x02, 0x00, 0x06, 0x00, 0x00}};
     // The third entry of each track would hold for 7 ticks: the jump cuts it short.
-    spec.volumeTracks = {Bytes{10, 11, 0x8C, 0x05, 13, 14, 15, 16, 17, 18}};
-    spec.bendTracks = {Bytes{64, 65, 0xC2, 0x05, 67, 68, 69, 70}};
-    play(spec);
+    layout.volumeTracks = {Bytes{10, 11, 0x8C, 0x05, 13, 14, 15, 16, 17, 18}};
+    layout.bendTracks = {Bytes{64, 65, 0xC2, 0x05, 67, 68, 69, 70}};
+    play(layout);
     std::vector<int> n, volume, bend;
     for (int f = 0; f < 7; f++) {
         frames(1);
@@ -556,14 +556,14 @@ TEST_F(Commands, NoteFormsUnderVelocityAndFixedLength) {
 // Drums.
 
 TEST_F(Commands, DrumsTakeWavePanEnvelopeAndPitchFromTheMap) {
-    SongSpec spec;
-    spec.tracks = {Bytes{DRUMS, 1, 5, 1, DRUMSOFF, 3, 1, STOP}};
-    spec.envelopes = {KivEnvelopeDef{1, 0, 1, 127, 1, 127, 1}, KivEnvelopeDef{2, 127, 0, 127, 0, 100, 8}};
+    SongLayout layout;
+    layout.tracks = {Bytes{DRUMS, 1, 5, 1, DRUMSOFF, 3, 1, STOP}};
+    layout.envelopes = {KivEnvelopeDef{1, 0, 1, 127, 1, 127, 1}, KivEnvelopeDef{2, 127, 0, 127, 0, 100, 8}};
     std::vector<KivDrumEntry> unused(8, KivDrumEntry{1, 0, 0, 0});
     std::vector<KivDrumEntry> map(8, KivDrumEntry{0, 0, 0, 0});
     map[5] = KivDrumEntry{2, 1, 200, 7};
-    spec.drumMaps = {unused, map};
-    play(spec);
+    layout.drumMaps = {unused, map};
+    play(layout);
     frames(1);
     KivChannel &c = channel(0);
     EXPECT_EQ(c.wave_number, 2);

@@ -152,13 +152,13 @@ TEST_F(Engine, ReverbMixIsSentWithTheNextNoteOnlyWhenChanged) {
 }
 
 TEST_F(Engine, DrumEntrySetsWavePanEnvelopeAndPitch) {
-    SongSpec spec;
-    spec.tracks = {Bytes{0x24, 0x10, 0x80}};
-    spec.envelopes = {KivEnvelopeDef{1, 0, 1, 127, 1, 127, 1}, KivEnvelopeDef{2, 10, 3, 100, 4, 50, 6}};
+    SongLayout layout;
+    layout.tracks = {Bytes{0x24, 0x10, 0x80}};
+    layout.envelopes = {KivEnvelopeDef{1, 0, 1, 127, 1, 127, 1}, KivEnvelopeDef{2, 10, 3, 100, 4, 50, 6}};
     std::vector<KivDrumEntry> map(0x25, KivDrumEntry{0, 0, 0, 0});
     map[0x24] = KivDrumEntry{2, 1, 201, 62};
-    spec.drumMaps = {map};
-    u32 song = buildSong(spec);
+    layout.drumMaps = {map};
+    u32 song = buildSong(layout);
     KivStartSong(song);
     KivChannel &c = channel(0);
     c.drum_map = song + ovi::rd32(ovi::rd32(song + kSongDrumMaps));

@@ -20,9 +20,9 @@ template <typename F> std::string stopMessage(F action) {
 }
 
 TEST_F(Malformed, ZeroWaveTableEntryStopsBankInitialisation) {
-    BankSpec spec;
-    spec.waves = 3;
-    Bank b = buildBank(spec);
+    BankLayout layout;
+    layout.waves = 3;
+    Bank b = buildBank(layout);
     u32 entry = ovi::rd32(b.bank + kBankWaves) + 4; // still an offset before initialisation
     ovi::wr32(b.bank + entry, 0);
     std::string message = stopMessage([&] { KivBankInitialize(b.bank, b.samples); });

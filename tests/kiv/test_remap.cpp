@@ -30,12 +30,12 @@ TEST_F(Remap, TableRemapLeavesZeroEntriesAndIgnoresNonPositiveCounts) {
 }
 
 TEST_F(Remap, SongBlockIsRemappedOnceAcrossStarts) {
-    SongSpec spec;
-    spec.tracks = {Bytes{0x3C, 0x01, 0x80}, Bytes{}};
-    spec.volumeTracks = {Bytes{0x40}};
-    spec.envelopes = {KivEnvelopeDef{1, 0, 1, 127, 1, 127, 1}};
-    spec.drumMaps = {{KivDrumEntry{0, 0, 0, 60}}};
-    u32 song = buildSong(spec);
+    SongLayout layout;
+    layout.tracks = {Bytes{0x3C, 0x01, 0x80}, Bytes{}};
+    layout.volumeTracks = {Bytes{0x40}};
+    layout.envelopes = {KivEnvelopeDef{1, 0, 1, 127, 1, 127, 1}};
+    layout.drumMaps = {{KivDrumEntry{0, 0, 0, 60}}};
+    u32 song = buildSong(layout);
     u32 drumEntry = rd32(song + 24 + 12 * 2 + 8); // after 3 tables of 2 words and one 7-byte envelope
 
     KivStartSong(song);
@@ -54,10 +54,10 @@ TEST_F(Remap, SongBlockIsRemappedOnceAcrossStarts) {
 }
 
 TEST_F(Remap, AbsentTrackGetsNoChannel) {
-    SongSpec spec;
-    spec.tracks = {Bytes{}, Bytes{0x3C, 0x01, 0x80}};
-    spec.volumeTracks = {Bytes{0x40}, Bytes{}};
-    u32 song = buildSong(spec);
+    SongLayout layout;
+    layout.tracks = {Bytes{}, Bytes{0x3C, 0x01, 0x80}};
+    layout.volumeTracks = {Bytes{0x40}, Bytes{}};
+    u32 song = buildSong(layout);
     s32 handle = KivStartSong(song);
     int busy = 0;
     for (int i = 0; i < max_channels; i++)
@@ -77,13 +77,13 @@ TEST_F(Remap, FineTuneBecomesTheWavePitchOffset) {
                  {0xF4, 0x00, -60.0f},
                  {0x30, 0x9C, -1.0f},
                  {0x31, 0x32, 1.5f}};
-    BankSpec spec;
-    spec.waves = static_cast<int>(std::size(cases));
+    BankLayout layout;
+    layout.waves = static_cast<int>(std::size(cases));
     for (const Case &c : cases) {
-        spec.tuning.push_back(c.tuning);
-        spec.fine.push_back(c.fine);
+        layout.tuning.push_back(c.tuning);
+        layout.fine.push_back(c.fine);
     }
-    Bank b = buildBank(spec);
+    Bank b = buildBank(layout);
     KivBankInitialize(b.bank, b.samples);
     u32 fine = rd32(b.bank + kBankFineTune);
     for (size_t i = 0; i < std::size(cases); i++)
@@ -91,11 +91,11 @@ TEST_F(Remap, FineTuneBecomesTheWavePitchOffset) {
 }
 
 TEST_F(Remap, BankIsInitialisedOnceAndSharedRecordsPatchedOnce) {
-    BankSpec spec;
-    spec.waves = 3;
-    spec.fine = {0x05, 0x0A, 0x0F};
-    spec.shared = {0, 0, 2}; // waves 0 and 1 share record 0
-    Bank b = buildBank(spec);
+    BankLayout layout;
+    layout.waves = 3;
+    layout.fine = {0x05, 0x0A, 0x0F};
+    layout.shared = {0, 0, 2}; // waves 0 and 1 share record 0
+    Bank b = buildBank(layout);
     u32 before = ovi::cacheWritebacks();
     KivBankInitialize(b.bank, b.samples);
     EXPECT_EQ(ovi::cacheWritebacks(), before + 1);
