@@ -1,8 +1,9 @@
-// Scene reader with the library's rules and with the older rules. A read that succeeds without a
-// warning or diagnostic is written into memory and read again: the second read must succeed and
-// give the same tables, which is checked as the same written bytes. A read with warnings keeps
-// inconsistent size fields in its tables, and the writer writes those as they are, so such files
-// are not expected to survive a rewrite.
+// Scene reader with the library's rules and with the older rules, each read followed by the writer.
+// With the library's rules every read that succeeds, warnings and damaged lists included, must be
+// written back as exactly the bytes read (so a second read gives the same tables). The older rules
+// drop extension blocks on writing, so there a read without warnings or diagnostics is written into
+// memory and read again, and the second read must succeed and give the same written bytes.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -87,10 +88,26 @@ void check(const std::uint8_t *data, std::size_t size, const TavoRules &rules) {
     }
 }
 
+void check_own_rules(const std::uint8_t *data, std::size_t size) {
+    TavoTables tables;
+    if (!read(scene_file(data, size), TavoRules{}, tables))
+        return;
+    std::vector<std::uint8_t> written;
+    tavowrite_memory(tables, written, TavoRules{});
+    if (written.size() != size || !std::equal(written.begin(), written.end(), data)) {
+        std::size_t at = 0;
+        while (at < size && at < written.size() && written[at] == data[at])
+            ++at;
+        std::fprintf(stderr, "rewritten scene differs from the file read: %zu vs %zu bytes, first at %zu\n",
+                     written.size(), size, at);
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    check(data, size, TavoRules{});
+    check_own_rules(data, size);
     check(data, size, TavoRules{.older = true});
     return 0;
 }

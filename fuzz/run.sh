@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # fuzz/run.sh SECONDS: builds every fuzz target with clang (a project of its own in build-fuzz/)
 # and runs each for SECONDS on a copy of its seed corpus (fuzz/corpus/<target>/). Regression
-# inputs of earlier findings (fuzz/regress/<target>/) are replayed first. Exits non-zero on any
+# inputs of earlier findings (tests/data/fuzz/<target>/) are replayed first. Exits non-zero on any
 # finding; crash inputs are left in build-fuzz/findings/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,8 +31,8 @@ for exe in "$BUILD_DIR"/fuzz_*; do
     findings="$BUILD_DIR/findings/$name"
     mkdir -p "$corpus" "$findings"
     [ -d "fuzz/corpus/$name" ] && cp -n fuzz/corpus/"$name"/* "$corpus"/ 2>/dev/null || true
-    if [ -d "fuzz/regress/$name" ] && ls fuzz/regress/"$name"/* >/dev/null 2>&1; then
-        if ! "$exe" fuzz/regress/"$name"/* >"$findings/regress.log" 2>&1; then
+    if [ -d "tests/data/fuzz/$name" ] && ls tests/data/fuzz/"$name"/* >/dev/null 2>&1; then
+        if ! "$exe" tests/data/fuzz/"$name"/* >"$findings/regress.log" 2>&1; then
             echo "FAIL $name: a regression input fails again (see $findings/regress.log)"
             status=1
             continue

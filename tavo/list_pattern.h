@@ -136,7 +136,7 @@ int check_plain_list(TavoReader &rd, u32 size, const PlainList &pl, H0 &h0, std:
     ListHead lh = read_list_header(rd, pl.tx, size, pl.list_tag, h0, table, true);
     read_plain_items(rd, items, lh.count, pl.item_tag);
     read_blocks(rd, lh.k_len, lh.u_len, ext.k_ext, ext.u_ext);
-    rd.end_list();
+    rd.end_list(ext.unread, true);
 
     DumpOut &out = rd.out;
     print_list_head(out, pl.tx, lh, table, ext);

@@ -64,7 +64,7 @@ bool check_framed_list(TavoReader &rd, u32 size, const FramedList &fl, H0 &h0, s
     bool parsed = read_items(rd, items, lh.count, read_one);
     if (parsed)
         read_blocks(rd, lh.k_len, lh.u_len, ext.k_ext, ext.u_ext);
-    rd.end_list();
+    rd.end_list(ext.unread, parsed);
     dump_list(rd.out, fl.tx, fl.iw, size, lh, table, ext, items, print_item, item_checks);
     return parsed;
 }

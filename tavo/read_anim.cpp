@@ -1,4 +1,5 @@
 // The animation list: animation groups with their static, full frame, key frame or billboard records.
+#include <algorithm>
 #include <cstdint>
 
 #include "tavo/lists_items.h"
@@ -98,7 +99,12 @@ void print_record(DumpOut &out, u32 anim_type, const ANIM_TYPE_S &slot) {
     }
 }
 
-void print_group(DumpOut &out, u32 i, const AnimGroup &g) {
+// The smallest animation record (billboard) takes 20 bytes of its list.
+constexpr u32 smallest_anim_record = 20;
+
+// `list_size` bounds the record titles of a group without records: its count cannot describe more
+// records than the list has bytes for, and a damaged count of billions must not print for hours.
+void print_group(DumpOut &out, u32 i, const AnimGroup &g, u32 list_size) {
     const AnimGroupHeader &h = g.h;
     line_title(out, " @ AnimGroup(", i, ")\n");
     line_tag(out, h.anim_group_tag);
@@ -120,7 +126,8 @@ void print_group(DumpOut &out, u32 i, const AnimGroup &g) {
         }
     } else if (out.enabled()) {
         // A group without records still shows one record title per anim_num.
-        for (u32 l = 0; l < h.anim_num; ++l)
+        u32 titles = std::min(h.anim_num, list_size / smallest_anim_record);
+        for (u32 l = 0; l < titles; ++l)
             line_title(out, " Anim(", l, ") ");
     }
     print_blocks(out, g.k_ext, g.u_ext);
@@ -152,7 +159,8 @@ int check_anim_list(TavoReader &rd, u32 size) {
     TavoTables &t = rd.t;
     check_framed_list(
         rd, size, {anim_texts, ANIM_LIST_TAG, true, {3}}, t.animlh.h0, t.animlh.anim_group_num_byte, t.animg,
-        t.animl, [&](u32, AnimGroup &g) { return read_group(rd, size, g); }, print_group, print_group_checks);
+        t.animl, [&](u32, AnimGroup &g) { return read_group(rd, size, g); },
+        [size](DumpOut &out, u32 i, const AnimGroup &g) { print_group(out, i, g, size); }, print_group_checks);
     return 0;
 }
 

@@ -115,7 +115,7 @@ int check_light_list(TavoReader &rd, u32 size) {
     for (u32 i = 0; i < lh.count; ++i)
         read_light(rd, size, t.light.emplace_back());
     read_blocks(rd, lh.k_len, lh.u_len, t.lightl.k_ext, t.lightl.u_ext);
-    rd.end_list();
+    rd.end_list(t.lightl.unread, true);
 
     DumpOut &out = rd.out;
     print_list_head(out, light_texts, lh, t.llh.light_num_byte, t.lightl);

@@ -63,9 +63,10 @@ int check_name_list(TavoReader &rd, u32 size) {
     rd.begin_list(size, name_texts.name);
     ListHead lh =
         read_list_header(rd, name_texts, size, NAME_LIST_TAG, t.namelh.h0, t.namelh.name_num_byte, false);
-    read_items(rd, t.tavoname, lh.count, [&](u32, Name_area &n) { return read_name(rd, size, n); });
+    bool parsed =
+        read_items(rd, t.tavoname, lh.count, [&](u32, Name_area &n) { return read_name(rd, size, n); });
     read_blocks(rd, lh.k_len, lh.u_len, t.namel.k_ext, t.namel.u_ext);
-    rd.end_list();
+    rd.end_list(t.namel.unread, parsed);
 
     DumpOut &out = rd.out;
     print_list_head(out, name_texts, lh, t.namelh.name_num_byte, t.namel, rd.rules.older);

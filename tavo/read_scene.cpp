@@ -64,7 +64,7 @@ int check_scene_list(TavoReader &rd, u32 size) {
     rd.begin_list(size, "SceneList");
     if (size < sizeof(Scene_header)) {
         rd.error("size error. (scene list)\n");
-        rd.end_list();
+        rd.end_list(rd.t.scenel.unread, false);
         return -1;
     }
     Scene_header &s = rd.t.sh;
@@ -72,7 +72,7 @@ int check_scene_list(TavoReader &rd, u32 size) {
     checktag(rd, s.scene_header_tag, SCENE_HEADER_TAG);
     if (!scene_sizes_agree(size, s)) {
         rd.error("size error. (scene list)\n");
-        rd.end_list();
+        rd.end_list(rd.t.scenel.unread, false);
         return -1;
     }
     rd.t.scene_obj_link_index = rd.words(s.scene_obj_link_num);
@@ -81,7 +81,7 @@ int check_scene_list(TavoReader &rd, u32 size) {
     rd.t.scene_light_link_index = rd.words(s.scene_light_link_num);
     read_blocks(rd, s.korvane_extension_block_size, s.user_extension_block_size, rd.t.scenel.k_ext,
                 rd.t.scenel.u_ext);
-    rd.end_list();
+    rd.end_list(rd.t.scenel.unread, true);
     print_scene(rd);
     return 0;
 }

@@ -78,7 +78,7 @@ int check_shape_list(TavoReader &rd, u32 size) {
         // Nothing after the list header is read: the dump shows the head alone, with no warnings.
         rd.error("irregular tag ! %8x\n", lh.tag);
         rd.error("data error. (Shape list)\n");
-        rd.end_list();
+        rd.end_list(t.shapel.unread, false);
         print_list_head(rd.out, shape_texts, lh, t.shplh.shape_num_byte, t.shapel);
         return -1;
     }
@@ -91,7 +91,7 @@ int check_shape_list(TavoReader &rd, u32 size) {
         read_items(rd, t.shape, lh.count, [&](u32 i, Shape_area &s) { return read_shape(rd, size, i, s); });
     if (parsed)
         read_blocks(rd, lh.k_len, lh.u_len, t.shapel.k_ext, t.shapel.u_ext);
-    rd.end_list();
+    rd.end_list(t.shapel.unread, parsed);
 
     dump_list(rd.out, shape_texts, {2}, size, lh, t.shplh.shape_num_byte, t.shapel, t.shape, print_shape,
               [](DumpOut &out, u32 i, const Shape_area &s) {

@@ -41,6 +41,14 @@ std::span<const std::uint8_t> TavoReader::begin_list(u32 size, const char *listn
     return list_;
 }
 
+void TavoReader::end_list(UnreadBytes &keep, bool parsed) {
+    if (!parsed)
+        keep.whole.assign(list_.begin(), list_.end());
+    else if (pos_ < list_.size())
+        keep.rest.assign(list_.begin() + std::ptrdiff_t(pos_), list_.end());
+    end_list();
+}
+
 void TavoReader::end_list() {
     list_ = {};
     pos_ = 0;

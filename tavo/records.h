@@ -61,9 +61,19 @@ struct Scene_header {
     u32 user_extension_block_size;
 };
 
+// The bytes of a list that its tables do not describe, kept so that a scene read and written back
+// unchanged is the file that was read, damaged or not, and never a file that fails to read.
+struct UnreadBytes {
+    // The whole list, when reading stopped at a damaged tag or item: written in place of its tables.
+    std::vector<std::uint8_t> whole;
+    // What follows the list's contents when its size field makes it longer: written after them.
+    std::vector<std::uint8_t> rest;
+};
+
 struct SceneList {
     ExtBlock k_ext;
     ExtBlock u_ext;
+    UnreadBytes unread;
 };
 
 // ---- list headers: six words in the file, then the item size table ----
@@ -206,6 +216,7 @@ struct NameListHeader {
 struct ListExt {
     ExtBlock k_ext;
     ExtBlock u_ext;
+    UnreadBytes unread;
 };
 struct EnvList : ListExt {};
 struct CamList : ListExt {};

@@ -85,6 +85,9 @@ struct TavoReader {
     std::span<const std::uint8_t> begin_list(u32 size, const char *listname);
     // Releases the current list's bytes.
     void end_list();
+    // The same, keeping what the tables do not describe: the whole list when its reading stopped
+    // early (parsed false), else the bytes after the last one read.
+    void end_list(UnreadBytes &keep, bool parsed);
     // The next begin_list takes these bytes instead of reading the file (a list read twice).
     void replay_next(std::span<const std::uint8_t> bytes) { replay_ = bytes; }
     // Reads the next `size` bytes of the file straight into a raw list copy.

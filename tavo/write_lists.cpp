@@ -12,6 +12,10 @@ void write_scene_list(TavoWriter &w) {
     const TavoTables &t = *w.t;
     if (t.fh.scene_list_num == 0)
         return;
+    if (!t.scenel.unread.whole.empty()) {
+        put_block(w, t.scenel.unread.whole, t.fh.scene_list_num);
+        return;
+    }
     put_record(w, t.sh);
     put_words(w, t.scene_obj_link_index, t.sh.scene_obj_link_num);
     put_words(w, t.scene_env_link_index, t.sh.scene_env_link_num);
@@ -19,6 +23,7 @@ void write_scene_list(TavoWriter &w) {
     put_words(w, t.scene_light_link_index, t.sh.scene_light_link_num);
     put_ext(w, t.sh.korvane_extension_block_size, t.scenel.k_ext, t.sh.user_extension_block_size,
             t.scenel.u_ext);
+    put_bytes(w, t.scenel.unread.rest.data(), t.scenel.unread.rest.size());
 }
 
 namespace {

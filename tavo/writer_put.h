@@ -42,12 +42,17 @@ template <class T> void put_record(TavoWriter &w, const T &rec, std::size_t nbyt
 void put_ext(TavoWriter &w, u32 k_len, const ExtBlock &k_ext, u32 u_len, const ExtBlock &u_ext);
 
 // A list of the common framing: list header, item size table, count items (an item the table does
-// not hold is written as a zeroed record), the list's blocks. Nothing at all when size is 0.
+// not hold is written as a zeroed record), the list's blocks, the bytes after its contents. A list
+// whose reading stopped early is written as the bytes read. Nothing at all when size is 0.
 template <class ListHeaderT, class Item, class WriteItem>
 void put_framed_list(TavoWriter &w, u32 size, const ListHeaderT &lh, const std::vector<u32> &table,
                      const std::vector<Item> &items, const ListExt &ext, WriteItem write_item) {
     if (size == 0)
         return;
+    if (!ext.unread.whole.empty()) {
+        put_block(w, ext.unread.whole, size);
+        return;
+    }
     static_assert(sizeof(lh.h0) == 24 && is_word_record<decltype(lh.h0)>);
     u32 head[6];
     std::memcpy(head, &lh.h0, sizeof head);
@@ -58,4 +63,5 @@ void put_framed_list(TavoWriter &w, u32 size, const ListHeaderT &lh, const std::
     for (u32 i = 0; i < count && !w.failed; ++i)
         write_item(w, i < items.size() ? items[i] : empty);
     put_ext(w, head[4], ext.k_ext, head[5], ext.u_ext);
+    put_bytes(w, ext.unread.rest.data(), ext.unread.rest.size());
 }

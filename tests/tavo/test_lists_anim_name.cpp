@@ -86,6 +86,21 @@ TEST(AnimationList, GroupOfTypeOneHasNoRecords) {
     EXPECT_TRUE(r.t.animg.at(0).Anim.empty());
 }
 
+// A damaged count of billions on such a group prints no more titles than the list has bytes for
+// 20-byte records, so the dump of a small file ends at once.
+TEST(AnimationList, HugeCountOnAGroupWithoutRecordsIsBoundedByTheList) {
+    SceneBuilder b;
+    b.addAnimGroup(1).set(AnimGroupF::anim_num, 0xfffffff0u);
+    ListRead r = read_scene(b.build());
+    ASSERT_EQ(r.rc, 0) << r.error.message;
+    size_t titles = 0;
+    for (size_t at = r.out.find(" Anim("); at != std::string::npos; at = r.out.find(" Anim(", at + 1))
+        ++titles;
+    u32 list_size = r.t.fh.anim_list_num;
+    EXPECT_GT(titles, 0u);
+    EXPECT_EQ(titles, list_size / 20);
+}
+
 TEST(AnimationList, RecordTagWarning) {
     SceneBuilder b;
     b.addAnimGroup(0).frame({}).frame({}).setRecord(1, AnimF::anim_tag, 0x000c0105);

@@ -135,6 +135,58 @@ INSTANTIATE_TEST_SUITE_P(Scenes, RoundTrip,
                                            RoundTripCase{"FullScene", sb::describeFullScene}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Files the reader takes with errors or warnings: the tables do not describe all of their bytes,
+// yet writing them back unchanged gives the file read, not a shorter one that no longer reads.
+struct DamagedCase {
+    const char *name;
+    std::function<void(sb::SceneBuilder &)> spoil;
+    const char *reported; // what the read says about the damage (diagnostic or dump)
+};
+
+class DamagedRoundTrip : public WriteTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedRoundTrip, WritesTheFileReadByteForByte) {
+    sb::SceneBuilder b;
+    b.addObject().name("first");
+    b.addShape();
+    GetParam().spoil(b);
+    Bytes file = b.build();
+    fs::path in = dir / "in.tavo";
+    spit(in, file);
+    TavoTables t;
+    TavoReadOptions opt;
+    opt.exit_on_fatal = false;
+    TavoError error;
+    opt.error = &error;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(tavoread_tables(t, in.c_str(), opt), 0) << error.message;
+    std::string dump = testing::internal::GetCapturedStdout();
+    EXPECT_NE((error.message + dump).find(GetParam().reported), std::string::npos) << error.message << dump;
+    Bytes again = written(t);
+    EXPECT_EQ(again, file);
+    spit(dir / "again.tavo", again);
+    TavoTables second;
+    opt.out = nullptr;
+    EXPECT_EQ(tavoread_tables(second, (dir / "again.tavo").c_str(), opt), 0) << error.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedRoundTrip,
+    ::testing::Values(
+        DamagedCase{"BadObjectItemTag",
+                    [](sb::SceneBuilder &b) { b.addObject().set(sb::ObjF::obj_tag, 0x00020101); },
+                    "data error. (Obj list)"},
+        DamagedCase{"BadShapeListTag",
+                    [](sb::SceneBuilder &b) { b.list(ListKind::Shape).set(sb::LH::list_tag, 0x12345678); },
+                    "data error. (Shape list)"},
+        DamagedCase{"SceneSizeError",
+                    [](sb::SceneBuilder &b) { b.scene().set(sb::SceneF::scene_size, 200); },
+                    "size error. (scene list)"},
+        DamagedCase{"NameShorterThanItsText",
+                    [](sb::SceneBuilder &b) { b.addName("abcdefgh").set(sb::NameF::name_size, 20); },
+                    "name = abcd\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(WriteTest, ExampleSceneRoundTrip) {
     Bytes file = slurp("examples/scene.tavo");
     ASSERT_FALSE(file.empty());
