@@ -82,6 +82,24 @@ void print_blocks(DumpOut &out, const ExtBlock &k_ext, const ExtBlock &u_ext);
 void print_list_head(DumpOut &out, const ListTexts &tx, const ListHead &lh, const std::vector<u32> &table,
                      const ListExt &ext, bool table_first = false);
 
+// The head of a list whose wrong list tag is not fatal (shape, texture image): begins the list and
+// reads its header. On another tag nothing more is read: the two messages go out, the dump shows the
+// head alone with no warnings, the list's bytes stay in `ext` for the writer, and false is returned.
+template <class H0>
+bool begin_tagged_list(TavoReader &rd, const ListTexts &tx, u32 size, u32 list_tag, const char *what, H0 &h0,
+                       const std::vector<u32> &table, ListExt &ext, ListHead &lh) {
+    rd.begin_list(size, tx.name);
+    rd.record(h0);
+    lh = list_head(h0);
+    if (lh.tag == list_tag)
+        return true;
+    rd.error("irregular tag ! %8x\n", lh.tag);
+    rd.error("data error. (%s list)\n", what);
+    rd.end_list(ext.unread, false);
+    print_list_head(rd.out, tx, lh, table, ext);
+    return false;
+}
+
 // The list size warning and the sum warning.
 void print_list_warnings(DumpOut &out, const ListTexts &tx, u32 size, const ListHead &lh,
                          const std::vector<u32> &table);

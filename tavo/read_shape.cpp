@@ -71,17 +71,10 @@ int check_shape_list(TavoReader &rd, u32 size) {
     if (size == 0)
         return 0;
     TavoTables &t = rd.t;
-    rd.begin_list(size, shape_texts.name);
-    rd.record(t.shplh.h0);
-    ListHead lh = list_head(t.shplh.h0);
-    if (lh.tag != SHAPE_LIST_TAG) {
-        // Nothing after the list header is read: the dump shows the head alone, with no warnings.
-        rd.error("irregular tag ! %8x\n", lh.tag);
-        rd.error("data error. (Shape list)\n");
-        rd.end_list(t.shapel.unread, false);
-        print_list_head(rd.out, shape_texts, lh, t.shplh.shape_num_byte, t.shapel);
+    ListHead lh;
+    if (!begin_tagged_list(rd, shape_texts, size, SHAPE_LIST_TAG, "Shape", t.shplh.h0, t.shplh.shape_num_byte,
+                           t.shapel, lh))
         return -1;
-    }
     checkoverrun(rd, size, lh.count, shape_texts.name, rd.list());
     if (rd.rules.older)
         safe_malloc(rd, 44, size, lh.count, shape_texts.name, rd.list());

@@ -100,17 +100,12 @@ int check_teximg_list(TavoReader &rd, u32 size) {
     if (size == 0)
         return 0;
     TavoTables &t = rd.t;
-    rd.begin_list(size, teximg_texts.name);
-    rd.record(t.texilh.h0);
-    ListHead lh = list_head(t.texilh.h0);
-    if (lh.tag != TEX_IMG_LIST_TAG) {
-        // Nothing after the list header is read: the dump shows the head alone, with no warnings.
-        rd.error("irregular tag ! %8x\n", lh.tag);
-        rd.error("data error. (TexImg list)\n");
-        rd.end_list();
-        print_list_head(rd.out, teximg_texts, lh, t.texilh.tex_img_num_byte, ListExt{});
+    // The list is written from bufteximg: its own blocks and bytes are not kept with the table.
+    ListExt unkept;
+    ListHead lh;
+    if (!begin_tagged_list(rd, teximg_texts, size, TEX_IMG_LIST_TAG, "TexImg", t.texilh.h0,
+                           t.texilh.tex_img_num_byte, unkept, lh))
         return -1;
-    }
     bool parsed = true;
     if (lh.count != 0) {
         checkoverrun(rd, size, lh.count, teximg_texts.name, rd.list());
