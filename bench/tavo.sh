@@ -19,24 +19,11 @@ SMALL=$((MEGABYTES / 4 > 0 ? MEGABYTES / 4 : 1))
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavo-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
-if ! { cmake -S . -B "$BUILD" && cmake --build "$BUILD" -j2 --target tavodump gen_big_scene; } >"$WORK/build.log" 2>&1; then
-    cat "$WORK/build.log" >&2
-    exit 1
-fi
+NAME=tavo.sh
+source bench/measure.sh
+bench_build tavodump gen_big_scene
 BIN=$BUILD/bin
 command -v xxd >/dev/null || { echo "tavo.sh: xxd is missing (package xxd)" >&2; exit 1; }
-
-# One timed run: prints "elapsed_seconds peak_kilobytes processor_seconds".
-measure() {
-    /usr/bin/time -f '%e %M %U %S' -o "$WORK/time" "$@" >/dev/null 2>"$WORK/stderr" || {
-        echo "tavo.sh: $* failed:" >&2
-        cat "$WORK/stderr" >&2
-        exit 1
-    }
-    awk '{ print $1, $2, $3 + $4 }' "$WORK/time"
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # bench_size MEGABYTES: runs tavodump and xxd alternately RUNS times on one generated scene and
 # leaves "bytes tavodump_cpu_seconds xxd_cpu_seconds tavodump_peak_kb tavodump_seconds xxd_seconds"
@@ -48,15 +35,15 @@ bench_size() {
     bytes=$(stat -c %s "$file")
     : >"$WORK/dump" && : >"$WORK/xxd"
     for ((i = 0; i < RUNS; i++)); do
-        measure "$BIN/tavodump" "$file" >>"$WORK/dump"
-        measure xxd "$file" >>"$WORK/xxd"
+        measure "$WORK/dump" "$BIN/tavodump" "$file"
+        measure "$WORK/xxd" xxd "$file"
     done
     local dump_s xxd_s dump_kb dump_cpu xxd_cpu
-    dump_s=$(cut -d' ' -f1 "$WORK/dump" | median)
-    xxd_s=$(cut -d' ' -f1 "$WORK/xxd" | median)
-    dump_kb=$(cut -d' ' -f2 "$WORK/dump" | median)
-    dump_cpu=$(cut -d' ' -f3 "$WORK/dump" | median)
-    xxd_cpu=$(cut -d' ' -f3 "$WORK/xxd" | median)
+    dump_s=$(column_median "$WORK/dump" 1)
+    xxd_s=$(column_median "$WORK/xxd" 1)
+    dump_kb=$(column_median "$WORK/dump" 2)
+    dump_cpu=$(column_median "$WORK/dump" 3)
+    xxd_cpu=$(column_median "$WORK/xxd" 3)
     echo "$bytes $dump_cpu $xxd_cpu $dump_kb $dump_s $xxd_s" >"$WORK/result.$mb"
     awk -v b="$bytes" -v d="$dump_s" -v x="$xxd_s" -v dc="$dump_cpu" -v xc="$xxd_cpu" -v k="$dump_kb" \
         -v mb="$mb" -v runs="$RUNS" 'BEGIN {

@@ -17,26 +17,10 @@ RUNS=${RUNS:-5}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavo-tools-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
-if ! { cmake -S . -B "$BUILD" && cmake --build "$BUILD" -j2 --target tavocheck tavorewrite; } >"$WORK/build.log" 2>&1; then
-    cat "$WORK/build.log" >&2
-    exit 1
-fi
+NAME=tavo_tools.sh
+source bench/measure.sh
+bench_build tavocheck tavorewrite
 BIN=$BUILD/bin
-
-# One timed run: appends "elapsed_seconds peak_kilobytes processor_seconds" to the file $1.
-measure() {
-    local into=$1
-    shift
-    /usr/bin/time -f '%e %M %U %S' -o "$WORK/time" "$@" >/dev/null 2>"$WORK/stderr" || {
-        echo "tavo_tools.sh: $* failed:" >&2
-        cat "$WORK/stderr" >&2
-        exit 1
-    }
-    awk '{ print $1, $2, $3 + $4 }' "$WORK/time" >>"$into"
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-column_median() { cut -d' ' -f"$2" "$1" | median; }
 
 : >"$WORK/check" && : >"$WORK/rewrite" && : >"$WORK/xxd"
 for ((i = 0; i < RUNS; i++)); do
