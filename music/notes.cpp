@@ -1,6 +1,7 @@
 // Note names and numbers.
 #include "music/notes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -33,7 +34,10 @@ std::optional<int> parseNoteName(std::string_view text) {
     auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), octave);
     if (ec != std::errc() || end != text.data() + text.size() || i == text.size())
         return std::nullopt;
-    return (octave + 1) * 12 + semitone;
+    // Callers refuse notes outside 0 to 127 with a message naming the text; an octave of billions
+    // must reach them as such a note, not overflow.
+    long long note = (static_cast<long long>(octave) + 1) * 12 + semitone;
+    return static_cast<int>(std::clamp(note, -1LL, 128LL));
 }
 
 std::string noteName(int note) {

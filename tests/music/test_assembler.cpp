@@ -120,6 +120,7 @@ TEST(Assembler, ReportsBadSourcesWithPlaceAndExpectation) {
         {".track 0\n  velon\n  C4:4\n", "bad.kas:3:3: expected a velocity after C4"},
         {".track 0\n  length 4 C4:4\n", "bad.kas:2:14: unexpected length: a fixed length of 4 is in force"},
         {".track 0\n  C7:4\n", "bad.kas:2:3: note C7 (96) is the release event; write rel"},
+        {".track 0\n  d1111111111:4\n", "bad.kas:2:3: note d1111111111 is outside notes 0 to 127"},
         {".track 0\n  stop\n.effect 1\n  stop\n",
          "bad.kas:3:1: a source holds either a song (.track) or effects"},
         {".track 0\n  stop\n.track 0\n", "bad.kas:3:8: .track 0 is already defined on line 1"},
