@@ -31,12 +31,7 @@ ssize_t take(void *cookie, const char *data, std::size_t n) {
 
 void read_into(const char *path, const TavoRules &rules, std::FILE *out) {
     TavoTables t;
-    TavoReadOptions opt;
-    opt.rules = rules;
-    opt.out = out;
-    opt.err = nullptr;
-    opt.exit_on_fatal = false;
-    tavoread_tables(t, path, opt);
+    read_scene(path, rules, t, out);
 }
 
 } // namespace

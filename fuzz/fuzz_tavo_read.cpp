@@ -16,16 +16,6 @@
 
 namespace {
 
-bool read(const char *path, const TavoRules &rules, TavoTables &t, TavoError *error = nullptr) {
-    TavoReadOptions opt;
-    opt.error = error;
-    opt.rules = rules;
-    opt.out = nullptr;
-    opt.err = nullptr;
-    opt.exit_on_fatal = false;
-    return tavoread_tables(t, path, opt) == 0;
-}
-
 // Watches the dump for a warning without keeping it: a dump can be far larger than its file.
 struct WarningWatch {
     std::string tail; // the last bytes seen, so a word split between two blocks is still found
@@ -53,13 +43,7 @@ bool read_clean(const char *path, const TavoRules &rules, TavoTables &t) {
     if (!out)
         std::abort();
     TavoError error;
-    TavoReadOptions opt;
-    opt.rules = rules;
-    opt.out = out;
-    opt.err = nullptr;
-    opt.exit_on_fatal = false;
-    opt.error = &error;
-    bool ok = tavoread_tables(t, path, opt) == 0;
+    bool ok = read_scene(path, rules, t, out, &error);
     std::fclose(out);
     return ok && error.message.empty() && !warnings.seen;
 }
@@ -74,7 +58,7 @@ void check(const std::uint8_t *data, std::size_t size, const TavoRules &rules) {
     tavowrite_memory(first, once, rules);
     TavoTables second;
     TavoError error;
-    if (!read(scene_file(once.data(), once.size()), rules, second, &error)) {
+    if (!read_scene(scene_file(once.data(), once.size()), rules, second, nullptr, &error)) {
         std::fprintf(stderr, "written scene (%zu bytes, %s rules) does not read back: %s\n", once.size(),
                      rules.older ? "older" : "own", error.message.c_str());
         std::abort();
@@ -90,7 +74,7 @@ void check(const std::uint8_t *data, std::size_t size, const TavoRules &rules) {
 
 void check_own_rules(const std::uint8_t *data, std::size_t size) {
     TavoTables tables;
-    if (!read(scene_file(data, size), TavoRules{}, tables))
+    if (!read_scene(scene_file(data, size), TavoRules{}, tables))
         return;
     std::vector<std::uint8_t> written;
     tavowrite_memory(tables, written, TavoRules{});

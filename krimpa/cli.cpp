@@ -3,8 +3,18 @@
 #include "krimpa/file_io.h"
 
 #include <cstdio>
+#include <new>
 
 namespace krimpa {
+
+int run_main(int argc, char **argv, int (*run)(int, char **)) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "OUT OF MEMORY![%s]\n", argc > 1 ? argv[1] : "");
+        return 1;
+    }
+}
 
 void report(const char *what, const std::string &path) {
     std::fprintf(stderr, "FILE %s![%s]\n", what, path.c_str());

@@ -16,4 +16,9 @@ void report(const char *what, const std::string &path);
 bool load_input(int argc, char **argv, const char *usage, std::uint64_t max_size, std::string &name,
                 FileBytes &data);
 
+// Runs a program's body; running out of memory is reported ("OUT OF MEMORY![FILE]") and ends
+// with status 1 like any other failure, a pending output removing its temporary file as the stack
+// unwinds.
+int run_main(int argc, char **argv, int (*run)(int, char **));
+
 } // namespace krimpa

@@ -5,7 +5,6 @@
 #include "krimpa/file_io.h"
 
 #include <cstdio>
-#include <new>
 
 namespace {
 
@@ -36,13 +35,6 @@ int run(int argc, char **argv) {
 
 } // namespace
 
-// Running out of memory is reported like any other failure; the pending output removes its
-// temporary file as the stack unwinds.
 int main(int argc, char **argv) {
-    try {
-        return run(argc, argv);
-    } catch (const std::bad_alloc &) {
-        std::fprintf(stderr, "OUT OF MEMORY![%s]\n", argc > 1 ? argv[1] : "");
-        return 1;
-    }
+    return krimpa::run_main(argc, argv, run);
 }

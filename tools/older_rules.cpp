@@ -36,7 +36,3 @@ bool has_extension_blocks(const TavoTables &t) {
            list_has_blocks(t.matlh, t.mat) || list_has_blocks(t.texlh, t.tex) ||
            list_has_blocks(t.animlh, t.animg) || list_has_blocks(t.namelh, no_items);
 }
-
-bool stdout_ok() {
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
-}

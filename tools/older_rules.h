@@ -10,6 +10,3 @@ inline constexpr TavoRules older_rules{.older = true};
 // The older rules neither keep nor write such blocks, so a file written from these tables would not
 // match its own size fields.
 bool has_extension_blocks(const TavoTables &t);
-
-// Flushes standard output; false when anything written to it was lost (full disk, closed pipe).
-bool stdout_ok();

@@ -1,9 +1,9 @@
 // tavocheck FILE: reads a scene file with the older layout rules, checks every list and prints the
 // dump with its link lines on standard output.
 #include <cstdio>
-#include <cstring>
 
 #include "tools/older_rules.h"
+#include "tools/tool_io.h"
 
 namespace {
 
@@ -18,10 +18,9 @@ int usage() {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)
+    if (wants_usage(argc, argv, 1, 1))
         return usage();
-    static char outbuf[1 << 16];
-    std::setvbuf(stdout, outbuf, _IOFBF, sizeof outbuf);
+    buffer_stdout();
 
     TavoError error;
     TavoReadOptions opt;
@@ -33,9 +32,5 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "tavocheck: %s: cannot open the file\n", argv[1]);
         return 1;
     }
-    if (!stdout_ok()) {
-        std::fprintf(stderr, "tavocheck: error writing standard output\n");
-        return 1;
-    }
-    return 0;
+    return stdout_written("tavocheck") ? 0 : 1;
 }

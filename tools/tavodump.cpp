@@ -1,9 +1,9 @@
 // tavodump FILE [OUT]: reads a scene file with the library's own rules, prints its dump and link dump
 // lines on standard output and, with OUT, writes the scene back to OUT.
 #include <cstdio>
-#include <cstring>
 
 #include "tavo/tavo.h"
+#include "tools/tool_io.h"
 
 namespace {
 
@@ -15,19 +15,12 @@ int usage() {
     return 2;
 }
 
-// Standard output is the program's product: a failed write (full disk, closed pipe) must not end
-// in success.
-bool stdout_ok() {
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 2 || argc > 3 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)
+    if (wants_usage(argc, argv, 1, 2))
         return usage();
-    static char outbuf[1 << 16];
-    std::setvbuf(stdout, outbuf, _IOFBF, sizeof outbuf);
+    buffer_stdout();
 
     TavoError error;
     TavoReadOptions opt;
@@ -41,14 +34,12 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "tavodump: %s: data error, reading stopped\n", argv[1]);
             return -1;
         }
-        std::fprintf(stderr, "tavodump: %s: %s\n", argv[1],
-                     error.kind == TavoErrorKind::open ? "cannot open the file" : "file header rejected");
+        std::fprintf(stderr, "tavodump: %s: %s\n", argv[1], read_failure(error));
         return 1;
     }
-    if (!stdout_ok()) {
-        std::fprintf(stderr, "tavodump: error writing standard output\n");
+    // Standard output is the program's product: a lost write must not end in success.
+    if (!stdout_written("tavodump"))
         return 1;
-    }
     // A failed write ends like the library's other fatal errors; the old OUT is left as it was.
     if (argc == 3 && tavowrite(argv[2]) != 0) {
         std::fprintf(stderr, "tavodump: %s: the scene could not be written\n", argv[2]);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tavo/tavo.h"
+#include "tools/tool_io.h"
 
 namespace {
 
@@ -54,17 +55,12 @@ ssize_t filter_write(void *cookie, const char *data, std::size_t n) {
     return ssize_t(n);
 }
 
-bool stdout_ok() {
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)
+    if (wants_usage(argc, argv, 1, 1))
         return usage();
-    static char outbuf[1 << 16];
-    std::setvbuf(stdout, outbuf, _IOFBF, sizeof outbuf);
+    buffer_stdout();
 
     LinkFilter filter{stdout, {}};
     cookie_io_functions_t io{};
@@ -86,8 +82,7 @@ int main(int argc, char **argv) {
     if (result != 0) {
         if (error.kind == TavoErrorKind::data)
             return -1;
-        std::fprintf(stderr, "tavolinks: %s: %s\n", argv[1],
-                     error.kind == TavoErrorKind::open ? "cannot open the file" : "file header rejected");
+        std::fprintf(stderr, "tavolinks: %s: %s\n", argv[1], read_failure(error));
         return 1;
     }
     if (!written) {

@@ -1,9 +1,9 @@
 // tavorewrite IN OUT: reads and checks a scene file like tavocheck, then writes the scene to OUT with
 // the older layout rules.
 #include <cstdio>
-#include <cstring>
 
 #include "tools/older_rules.h"
+#include "tools/tool_io.h"
 
 namespace {
 
@@ -18,10 +18,9 @@ int usage() {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 3 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)
+    if (wants_usage(argc, argv, 2, 2))
         return usage();
-    static char outbuf[1 << 16];
-    std::setvbuf(stdout, outbuf, _IOFBF, sizeof outbuf);
+    buffer_stdout();
 
     TavoError error;
     TavoReadOptions opt;
@@ -29,15 +28,11 @@ int main(int argc, char **argv) {
     opt.error = &error;
     // Tables that were not read would be written as an empty scene: a failure passed off as a file.
     if (tavoread(argv[1], opt) != 0) {
-        std::fprintf(stderr, "tavorewrite: %s: %s; %s not written\n", argv[1],
-                     error.kind == TavoErrorKind::open ? "cannot open the file" : "file header rejected",
-                     argv[2]);
+        std::fprintf(stderr, "tavorewrite: %s: %s; %s not written\n", argv[1], read_failure(error), argv[2]);
         return 1;
     }
-    if (!stdout_ok()) {
-        std::fprintf(stderr, "tavorewrite: error writing standard output\n");
+    if (!stdout_written("tavorewrite"))
         return 1;
-    }
     if (has_extension_blocks(tavo_tables)) {
         std::fprintf(stderr,
                      "tavorewrite: %s: has extension blocks, which the older rules cannot carry over; "

@@ -6,33 +6,22 @@
 #include "editor_test_app.h"
 
 #include "tavo/options.h"
+#include "tests/support/screen_test.h"
+#include "tests/support/temp_dir.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
 
 VkApp *app = nullptr;
-std::string home;
-
-void useTestDisplay() {
-    const char *stateFile = std::getenv("EDITOR_TEST_DISPLAY_FILE");
-    if (!stateFile)
-        return;
-    std::ifstream state(stateFile);
-    std::string display;
-    if (state >> display)
-        setenv("DISPLAY", display.c_str(), 1);
-}
+std::unique_ptr<sb::TempDir> home;
 
 void useTestHome() {
-    char folder[] = "/tmp/editor-home.XXXXXX";
-    if (!mkdtemp(folder))
-        return;
-    home = folder;
-    setenv("HOME", folder, 1);
-    write_convert_options_to(home + "/" + optionfile);
+    home = std::make_unique<sb::TempDir>("editor-home");
+    setenv("HOME", home->dir().c_str(), 1);
+    write_convert_options_to(home->path(optionfile));
 }
 
 class AppEnvironment : public ::testing::Environment {
@@ -40,8 +29,7 @@ public:
     void TearDown() override {
         delete app;
         app = nullptr;
-        if (!home.empty())
-            std::system(("rm -rf '" + home + "'").c_str());
+        home.reset();
     }
 };
 
@@ -59,7 +47,7 @@ VkApp *editorTestApp() {
 
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    useTestDisplay();
+    useTestDisplay("EDITOR_TEST_DISPLAY_FILE");
     useTestHome();
     ::testing::AddGlobalTestEnvironment(new AppEnvironment);
     return RUN_ALL_TESTS();

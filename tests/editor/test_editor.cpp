@@ -9,6 +9,7 @@
 #include "platform/vk/VkSimulate.h"
 #include "tavo/tavo.h"
 #include "tests/support/scene_builder.h"
+#include "tests/support/temp_dir.h"
 
 #include <X11/IntrinsicP.h>
 
@@ -31,20 +32,6 @@ std::string contents(const std::string &path) {
 }
 
 // A folder of scene files for one test.
-class Folder {
-public:
-    Folder() {
-        char name[] = "/tmp/editor-test.XXXXXX";
-        if (mkdtemp(name))
-            path_ = name;
-    }
-    ~Folder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 // Scene A: the scene links camera 0 only (so it is labelled "scene"); object 0 has shape 0 and a
 // level of detail (object 1); object 2 takes part in no link.
 sb::Bytes sceneA() {
@@ -123,7 +110,7 @@ protected:
 
     VkScriptResponder script;
     GraphWindow *window = nullptr;
-    Folder folder;
+    sb::TempDir folder{"editor-test"};
 };
 
 TEST_F(Editor, MenuBarHoldsThePanesAndItems) {
@@ -172,8 +159,8 @@ TEST_F(Editor, OpensTheExampleSceneAsAGraph) {
 }
 
 TEST_F(Editor, BuildsNodesLabelsAndLodNodesFromTheListing) {
-    writeBytes(folder.file("a.tavo"), sceneA());
-    openWithMenu(folder.file("a.tavo"));
+    writeBytes(folder.path("a.tavo"), sceneA());
+    openWithMenu(folder.path("a.tavo"));
     std::set<std::string> expected = {"scene_0>cam_0", "obj_0>shape_0", "obj_0>lod_0"};
     std::set<std::string> all = arcs();
     for (const std::string &arc : expected)
@@ -184,11 +171,11 @@ TEST_F(Editor, BuildsNodesLabelsAndLodNodesFromTheListing) {
 }
 
 TEST_F(Editor, OpeningASecondFileReusesNodesAndAddsAnotherLodNode) {
-    writeBytes(folder.file("a.tavo"), sceneA());
-    writeBytes(folder.file("b.tavo"), sceneB());
-    openWithMenu(folder.file("a.tavo"));
+    writeBytes(folder.path("a.tavo"), sceneA());
+    writeBytes(folder.path("b.tavo"), sceneB());
+    openWithMenu(folder.path("a.tavo"));
     int before = window->graph()->numNodes();
-    openWithMenu(folder.file("b.tavo"));
+    openWithMenu(folder.path("b.tavo"));
     EXPECT_EQ(countNamed("obj_0"), 1);
     EXPECT_EQ(countNamed("scene_0"), 1);
     EXPECT_EQ(countNamed("lod_0"), 2);
@@ -200,7 +187,7 @@ TEST_F(Editor, OpeningASecondFileReusesNodesAndAddsAnotherLodNode) {
 }
 
 TEST_F(Editor, NewThenSaveWritesTheTablesOfTheLastFile) {
-    std::string path = folder.file("a.tavo");
+    std::string path = folder.path("a.tavo");
     writeBytes(path, sceneA());
     openWithMenu(path);
     script.add(VkDialogManager::OK);
@@ -220,7 +207,7 @@ TEST_F(Editor, NewThenSaveWritesTheTablesOfTheLastFile) {
 }
 
 TEST_F(Editor, SaveWithoutAFileNameAsksForOne) {
-    std::string path = folder.file("new.tavo");
+    std::string path = folder.path("new.tavo");
     script.addFile(path);
     choose("Save");
     ASSERT_EQ(script.log().size(), 1u);
@@ -230,7 +217,7 @@ TEST_F(Editor, SaveWithoutAFileNameAsksForOne) {
 }
 
 TEST_F(Editor, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
-    std::string a = folder.file("a.tavo"), other = folder.file("other.tavo");
+    std::string a = folder.path("a.tavo"), other = folder.path("other.tavo");
     writeBytes(a, sceneA());
     writeBytes(other, sceneB());
     openWithMenu(a);
@@ -244,10 +231,10 @@ TEST_F(Editor, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
 }
 
 TEST_F(Editor, AFailedSaveWarnsAndKeepsTheOldFile) {
-    std::string a = folder.file("a.tavo");
+    std::string a = folder.path("a.tavo");
     writeBytes(a, sceneA());
     openWithMenu(a);
-    std::string blocked = folder.file("no-such-folder/x.tavo");
+    std::string blocked = folder.path("no-such-folder/x.tavo");
     script.addFile(blocked);
     choose("Save As...");
     EXPECT_EQ(script.log().back().message, "Can't write TAVO File!");
@@ -255,7 +242,7 @@ TEST_F(Editor, AFailedSaveWarnsAndKeepsTheOldFile) {
 }
 
 TEST_F(Editor, ADamagedFileWarnsAndKeepsTheTables) {
-    std::string a = folder.file("a.tavo"), bad = folder.file("bad.tavo");
+    std::string a = folder.path("a.tavo"), bad = folder.path("bad.tavo");
     writeBytes(a, sceneA());
     sb::Bytes damaged = sceneB();
     damaged.resize(damaged.size() / 2);
@@ -285,8 +272,8 @@ TEST_F(Editor, ATexturePictureToggleAndDefault) {
 TEST_F(Editor, PointerDragInEditModeReachesNewArcCallback) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xdotool is not installed (scripts/deps/editor.txt)";
-    writeBytes(folder.file("a.tavo"), sceneA());
-    openWithMenu(folder.file("a.tavo"));
+    writeBytes(folder.path("a.tavo"), sceneA());
+    openWithMenu(folder.path("a.tavo"));
     choose("Edit Mode");
     Boolean editable = False;
     XtVaGetValues(window->graph()->graphWidget(), "editableArcs", &editable, nullptr);

@@ -7,41 +7,22 @@
 #include "editor/GraphWindow.h"
 #include "platform/vk/VkResponder.h"
 #include "platform/vk/VkScreenshot.h"
-
-#include <png.h>
+#include "tests/support/screen_test.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    // Pixels dark enough to be arcs or label text, in rows [top, bottom).
-    long darkPixels(int top, int bottom) const {
-        long n = 0;
-        for (int y = top; y < bottom && y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const unsigned char *p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-                n += p[0] < 80 && p[1] < 80 && p[2] < 80;
-            }
-        return n;
-    }
-};
-
-bool readPng(const std::string &path, Picture &picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+// Pixels dark enough to be arcs or label text, in rows [top, bottom).
+long darkPixels(const Picture &picture, int top, int bottom) {
+    long n = 0;
+    for (int y = top; y < bottom && y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned char *p = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
+            n += p[0] < 80 && p[1] < 80 && p[2] < 80;
+        }
+    return n;
 }
 
 Picture shoot(GraphWindow *window, const std::string &path) {
@@ -74,10 +55,10 @@ TEST(EditorScreenshot, TheExampleSceneIsDrawnAsALayeredGraph) {
     ASSERT_EQ(scene.height, 700);
     // Below the menu bar the empty view has nothing dark; the scene fills its upper, middle and
     // lower layers (roots, objects, shapes and parts, materials and textures).
-    EXPECT_LT(empty.darkPixels(40, 700), 200);
+    EXPECT_LT(darkPixels(empty, 40, 700), 200);
     for (int band = 0; band < 3; ++band) {
         int top = 40 + band * 150;
-        EXPECT_GT(scene.darkPixels(top, top + 150), 1500) << "rows from " << top;
+        EXPECT_GT(darkPixels(scene, top, top + 150), 1500) << "rows from " << top;
     }
 }
 

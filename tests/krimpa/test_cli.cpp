@@ -3,6 +3,7 @@
 #include "krimpa/decoder.h"
 #include "krimpa/encoder.h"
 #include "krimpa/file_io.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -83,14 +84,7 @@ std::vector<std::string> listing(const fs::path &dir) {
 
 class Cli : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/krimpa-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        work_ = root_ / "work";
-        fs::create_directory(work_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    void SetUp() override { fs::create_directory(work_); }
     Outcome run_krimpa(std::vector<std::string> args, rlim_t limit = RLIM_INFINITY) {
         args.insert(args.begin(), KRIMPA_BIN);
         return run(work_, args, limit);
@@ -99,7 +93,8 @@ protected:
         args.insert(args.begin(), UNKRIMPA_BIN);
         return run(work_, args);
     }
-    fs::path root_, work_;
+    sb::TempDir temp_{"krimpa-cli"};
+    fs::path root_ = temp_.dir(), work_ = root_ / "work";
 };
 
 TEST(Naming, CompressedNameCutsAtFirstDot) {

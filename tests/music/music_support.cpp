@@ -10,18 +10,6 @@
 
 namespace musictest {
 
-TempDir::TempDir() {
-    char pattern[] = "/tmp/music-test-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("cannot make a temporary folder");
-    dir_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-}
-
 void TempDir::write(const std::string &name, const std::string &text) const {
     music::writeFileAtomic(path(name),
                            std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));

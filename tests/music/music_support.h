@@ -4,6 +4,7 @@
 #include "music/asm.h"
 #include "music/bank.h"
 #include "music/render.h"
+#include "tests/support/temp_dir.h"
 
 #include <cstdint>
 #include <string>
@@ -12,18 +13,11 @@
 namespace musictest {
 
 // A fresh folder under /tmp, removed with everything in it at the end of the test.
-class TempDir {
+class TempDir : public sb::TempDir {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    std::string path(const std::string &name) const { return dir_ + "/" + name; }
+    TempDir() : sb::TempDir("music-test") {}
     void write(const std::string &name, const std::string &text) const;
     void write(const std::string &name, const music::Bytes &bytes) const;
-
-private:
-    std::string dir_;
 };
 
 bool exists(const std::string &path);

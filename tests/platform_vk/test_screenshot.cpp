@@ -7,35 +7,17 @@
 
 #include "platform/vk/VkScreenshot.h"
 #include "platform/vk/VkWindow.h"
+#include "tests/support/screen_test.h"
 
 #include <Xm/Label.h>
 #include <cstdio>
 #include <cstdlib>
-#include <png.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 namespace {
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-bool readPng(const std::string &path, Picture &picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
-}
 
 VkMenuDesc filePane[] = {
     {ACTION, "Open"}, {ACTION, "Save"}, {SEPARATOR, nullptr}, {ACTION, "Quit"}, {END, nullptr}};

@@ -4,25 +4,11 @@
 
 #include "vk_test_app.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <string>
+#include "tests/support/screen_test.h"
 
 namespace {
 
 VkApp *app = nullptr;
-
-// The set-up writes "DISPLAY PID" into the file named by VK_TEST_DISPLAY_FILE.
-void useTestDisplay() {
-    const char *stateFile = std::getenv("VK_TEST_DISPLAY_FILE");
-    if (!stateFile)
-        return;
-    std::ifstream state(stateFile);
-    std::string display;
-    if (state >> display)
-        setenv("DISPLAY", display.c_str(), 1);
-}
 
 class AppEnvironment : public ::testing::Environment {
 public:
@@ -46,7 +32,7 @@ VkApp *vkTestApp() {
 
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    useTestDisplay();
+    useTestDisplay("VK_TEST_DISPLAY_FILE");
     ::testing::AddGlobalTestEnvironment(new AppEnvironment);
     return RUN_ALL_TESTS();
 }

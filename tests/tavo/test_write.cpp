@@ -18,6 +18,7 @@
 #include "tavo/writer.h"
 #include "tests/support/full_scene.h"
 #include "tests/support/scene_builder.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using sb::Bytes;
@@ -36,12 +37,6 @@ void spit(const fs::path &path, const Bytes &bytes) {
 
 class WriteTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tavo_write_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Reads bytes as a scene file (no dump) into tables; fails the test when the read fails.
     TavoTables read(const Bytes &bytes) {
@@ -72,7 +67,8 @@ protected:
         return names;
     }
 
-    fs::path dir;
+    sb::TempDir temp{"tavo_write"};
+    fs::path dir = temp.dir();
 };
 
 void extBlocksEverywhere(sb::SceneBuilder &b) {

@@ -22,18 +22,6 @@ std::string slurp_text(const fs::path &path) {
 
 } // namespace
 
-ScratchDir::ScratchDir() {
-    char tmpl[] = "/tmp/tavo_tools_XXXXXX";
-    if (!mkdtemp(tmpl))
-        throw std::runtime_error("cannot make a scratch folder");
-    dir_ = tmpl;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-}
-
 std::string ScratchDir::write(const std::string &name, const sb::Bytes &bytes) const {
     std::string p = path(name);
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), bytes.size());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/scene_builder.h"
+#include "tests/support/temp_dir.h"
 
 struct ToolResult {
     std::string out;
@@ -18,18 +19,11 @@ struct ToolResult {
 ToolResult run_tool(const std::string &program, const std::vector<std::string> &args);
 
 // A fresh folder under /tmp, removed with its contents at the end of its scope.
-class ScratchDir {
+class ScratchDir : public sb::TempDir {
 public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir &) = delete;
-    ScratchDir &operator=(const ScratchDir &) = delete;
-    std::string path(const std::string &name) const { return (dir_ / name).string(); }
+    ScratchDir() : sb::TempDir("tavo_tools") {}
     // Writes the bytes to the named file and returns its path.
     std::string write(const std::string &name, const sb::Bytes &bytes) const;
-
-private:
-    std::filesystem::path dir_;
 };
 
 sb::Bytes read_file(const std::string &path);
