@@ -1,6 +1,6 @@
 #include "editor/TavoVkNode.h"
 
-#include "editor/node_name.h"
+#include "tavo/edit/node_name.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/link_list.h"
-#include "editor/node_name.h"
+#include "tavo/edit/node_name.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

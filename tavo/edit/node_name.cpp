@@ -1,4 +1,4 @@
-#include "editor/node_name.h"
+#include "tavo/edit/node_name.h"
 
 #include <cstdio>
 #include <cstring>
