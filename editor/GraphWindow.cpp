@@ -8,13 +8,8 @@
 
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cerrno>
 #include <cstdio>
-
-extern char **environ;
 
 Boolean GraphWindow::_displayTexImg = False;
 unsigned char GraphWindow::c256[256];
@@ -117,41 +112,12 @@ void GraphWindow::print(Widget, XtPointer) {
     _graph->saveToFile();
 }
 
-void GraphWindow::setDir(Widget, XtPointer) {
-    if (theFileSelectionDialog->postAndWait() != VkDialogManager::OK || !theFileSelectionDialog->fileName())
-        return;
-    set_opt_field(ngops.dirname, getdir(theFileSelectionDialog->fileName()));
-}
-
-namespace {
-
-// Runs a command without a shell and waits for it; its result, and whether it exists, is ignored.
-void runIgnoringResult(const char *command) {
-    char *argv[] = {const_cast<char *>(command), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, command, nullptr, nullptr, argv, environ) != 0)
-        return;
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-}
-
-} // namespace
-
-void GraphWindow::killBoardTools() {
-    runIgnoringResult("killzelk");
-    runIgnoringResult("killmurn");
-}
-
 void GraphWindow::newNode(Widget, XtPointer) {}
 void GraphWindow::arcMoved(Widget, XtPointer) {
     std::printf("In arcMovedCallback\n");
 }
 void GraphWindow::nodeAction(Widget, XtPointer) {}
 void GraphWindow::deleteLinkMenu(Widget, XtPointer) {}
-void GraphWindow::toDL(Widget, XtPointer) {}
-void GraphWindow::ovipv(Widget, XtPointer) {}
-void GraphWindow::ovipvi(Widget, XtPointer) {}
 
 void GraphWindow::newArc(Widget, XtPointer callData) {
     auto *cb = static_cast<SgGraphCallbackStruct *>(callData);

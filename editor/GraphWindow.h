@@ -3,6 +3,7 @@
 
 #include "editor/link_list.h"
 #include "platform/vk/VkGraph.h"
+#include "platform/vk/VkPrefDialog.h"
 #include "platform/vk/VkWindow.h"
 
 #include <X11/Intrinsic.h>
@@ -27,7 +28,9 @@ public:
     void print(Widget w, XtPointer callData);
     void setDir(Widget w, XtPointer callData);
     void killBoardTools();
-    void ovipvpp();
+    // Stops the board tools and saves the tables into the preview folder; false (after a
+    // warning) when the scene could not be written there.
+    bool ovipvpp();
     int tavosave(const char *path);
     void struct_graph(VkGraph *graph);
 
@@ -40,6 +43,8 @@ public:
     void toDL(Widget w, XtPointer callData);
     void ovipv(Widget w, XtPointer callData);
     void ovipvi(Widget w, XtPointer callData);
+    // Takes the converter options dialog's values into the options and writes the options file.
+    void applyOptions(VkPrefDialog *pd);
 
     // The node widgets of the last arc drawn by the user (newArcCallback's new_from, new_to).
     Widget lastNewArcFrom() const { return _lastNewArcFrom; }

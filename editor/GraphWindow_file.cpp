@@ -114,9 +114,3 @@ void GraphWindow::saveAs(Widget, XtPointer) {
     fname = path;
     saveTo(path.c_str());
 }
-
-void GraphWindow::ovipvpp() {
-    killBoardTools();
-    unlink("../oviprev/tavopv");
-    tavosave("../oviprev/tavopv");
-}

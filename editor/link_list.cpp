@@ -1,14 +1,11 @@
 #include "editor/link_list.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include "tavo/run_command.h"
+
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
-
-extern char **environ;
 
 std::vector<LinkLine> read_link_lines(std::FILE *fp) {
     std::vector<LinkLine> lines;
@@ -46,23 +43,11 @@ bool LinkListFile::run(const std::string &program, const char *scenePath) {
         return false;
     _path = pattern;
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fd, STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fd);
-    std::string arg0 = program;
-    std::string arg1 = scenePath;
-    char *argv[] = {arg0.data(), arg1.data(), nullptr};
-    pid_t pid;
-    int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
+    int status = run_command({"", {program, scenePath}}, fd);
     close(fd);
-    if (rc != 0) {
+    if (status < 0) {
         remove();
         return false;
-    }
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return true;
 }

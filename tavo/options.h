@@ -1,6 +1,8 @@
-// Conversion options: the per-user options file of the scene converter, the converter's
-// argument list, and a runner that starts such a command without a shell.
+// Conversion options: the per-user options file of the scene converter and the converter's
+// argument list (run with run_command).
 #pragma once
+
+#include "tavo/run_command.h"
 
 #include <cstdint>
 #include <string>
@@ -75,28 +77,6 @@ std::string getopt_flag(std::string &line);
 uint32_t maxminu32(uint32_t t, uint32_t max, uint32_t min);
 float maxminf(float t, float max, float min);
 
-// A program with its arguments and the directory it runs in. Arguments go to the program
-// as they are: no shell ever sees them, so blanks, quotes or ";" in a value stay in it.
-struct CommandLine {
-    std::string workdir;
-    std::vector<std::string> args; // args[0] is the program
-
-    CommandLine &add(std::string arg) {
-        args.push_back(std::move(arg));
-        return *this;
-    }
-    CommandLine &add(std::string option, std::string value) {
-        return add(std::move(option)).add(std::move(value));
-    }
-    // Shell-quoted form for the trace line; the runner never uses it.
-    std::string text() const;
-};
-
 // "./tavobake" in "../oviprev" followed by the option arguments of every non-empty field of
 // ngops. The caller appends header, label, input and output arguments.
 CommandLine cmd_tavobake();
-
-// Runs `cmd` in its directory and waits for it. Returns its exit status, 128 + the signal
-// number when a signal ended it, 127 when it could not be started (reason on stderr), or -1
-// when no process could be created.
-int run_command(const CommandLine &cmd);

@@ -1,4 +1,4 @@
-// The converter's argument list and the runner that starts it without a shell.
+// The converter's argument list, and the converter started with it.
 #include "test_options_support.h"
 
 #include <sys/stat.h>
@@ -60,12 +60,6 @@ TEST_F(OptionsTest, SomeOptionsOnlyAndCallerAppends) {
                               "prev", "tavopv"}));
 }
 
-TEST(CommandLineText, QuotesWhatAShellWouldSplitOrExpand) {
-    CommandLine cmd{"../oviprev", {"./tavobake", "-label", "a b", "it's", "", "x;rm", "/o/f-1.c"}};
-    EXPECT_EQ(cmd.text(), "(cd ../oviprev ; ./tavobake -label 'a b' 'it'\\''s' '' 'x;rm' /o/f-1.c)");
-    EXPECT_EQ((CommandLine{"", {"make"}}).text(), "make");
-}
-
 class RunCommandTest : public OptionsTest {
 protected:
     std::filesystem::path prev;
@@ -119,26 +113,4 @@ TEST_F(RunCommandTest, EachValueReachesTheConverterAsOneUnchangedArgument) {
 TEST_F(RunCommandTest, AllFieldsEmptyRunsTheConverterWithoutArguments) {
     ASSERT_EQ(run(cmd_tavobake()), 0) << last_stderr;
     EXPECT_EQ(read_text(prev / "args.out"), "");
-}
-
-TEST_F(RunCommandTest, ReturnsTheExitStatus) {
-    struct Case {
-        CommandLine cmd;
-        int status;
-        const char *message;
-    };
-    const Case cases[] = {
-        {{"", {"/bin/sh", "-c", "exit 0"}}, 0, ""},
-        {{"", {"/bin/sh", "-c", "exit 3"}}, 3, ""},
-        {{"../oviprev", {"sh", "-c", "test -x ./tavobake"}}, 0, ""},
-        {{"", {"/bin/sh", "-c", "kill -9 $$"}}, 128 + 9, ""},
-        {{"", {"./no-such-program"}}, 127, "Can't run ./no-such-program: "},
-        {{"../no-such-folder", {"/bin/true"}}, 127, "Can't change to directory ../no-such-folder: "},
-        {{"", {}}, -1, "Can't run an empty command."},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.cmd.text());
-        EXPECT_EQ(run(c.cmd), c.status);
-        EXPECT_EQ(last_stderr.rfind(c.message, 0), 0u) << last_stderr;
-    }
 }

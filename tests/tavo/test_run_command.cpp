@@ -1,0 +1,144 @@
+// The runner of outside programs: exit statuses, working folder, output into a file, arguments
+// untouched by any shell, no inherited descriptors, and background starts that leave no child.
+#include "tavo/run_command.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunCommand : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "run_command_XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = fs::canonical(tmpl);
+        fs::create_directories(dir / "work");
+        fs::create_directories(dir / "sub dir");
+        saved_cwd = fs::current_path();
+        fs::current_path(dir / "work");
+    }
+    void TearDown() override {
+        fs::current_path(saved_cwd);
+        fs::remove_all(dir);
+    }
+
+    int run(const CommandLine &cmd, int fd = -1) {
+        testing::internal::CaptureStderr();
+        int status = run_command(cmd, fd);
+        last_stderr = testing::internal::GetCapturedStderr();
+        return status;
+    }
+    // Runs `cmd` with its standard output in a file and returns what it wrote.
+    std::string output_of(const CommandLine &cmd, int *status = nullptr) {
+        std::string path = (dir / "out.txt").string();
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        EXPECT_GE(fd, 0);
+        int rc = run(cmd, fd);
+        close(fd);
+        if (status)
+            *status = rc;
+        return read_text(path);
+    }
+    static std::string read_text(const fs::path &path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+    fs::path dir;
+    fs::path saved_cwd;
+    std::string last_stderr;
+};
+
+TEST_F(RunCommand, ReturnsTheExitStatusOrMinusOneWhenNothingStarted) {
+    struct Case {
+        CommandLine cmd;
+        int status;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"", {"/bin/sh", "-c", "exit 0"}}, 0, ""},
+        {{"", {"sh", "-c", "exit 3"}}, 3, ""},
+        {{"", {"/bin/sh", "-c", "kill -9 $$"}}, 128 + 9, ""},
+        {{"", {"./no-such-program"}}, -1, "Can't run ./no-such-program: No such file"},
+        {{"", {"no-such-program-on-path"}}, -1, "Can't run no-such-program-on-path: "},
+        {{"../no-such-folder", {"/bin/true"}}, -1, "Can't change to directory ../no-such-folder: "},
+        {{"", {}}, -1, "Can't run an empty command."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cmd.text());
+        EXPECT_EQ(run(c.cmd), c.status);
+        EXPECT_EQ(last_stderr.rfind(c.message, 0), 0u) << last_stderr;
+    }
+}
+
+// The program runs in its folder, writes into the given file, and gets every argument whole.
+TEST_F(RunCommand, RunsInItsFolderWithOutputInAFileAndArgumentsWhole) {
+    const std::string hostile = "a b;touch pwned $(touch pwned2) `touch pwned3` 'q' \"d\" * \\";
+    CommandLine cmd{"../sub dir", {"sh", "-c", "pwd -P; for a; do printf '<%s>\\n' \"$a\"; done", "sh"}};
+    cmd.add(hostile).add("");
+    int status = -2;
+    std::string out = output_of(cmd, &status);
+    EXPECT_EQ(status, 0) << last_stderr;
+    EXPECT_EQ(out, (dir / "sub dir").string() + "\n<" + hostile + ">\n<>\n");
+    for (const char *name : {"pwned", "pwned2", "pwned3"}) {
+        EXPECT_FALSE(fs::exists(dir / "sub dir" / name)) << name;
+        EXPECT_FALSE(fs::exists(dir / "work" / name)) << name;
+    }
+}
+
+// A descriptor the caller holds open (as the editor holds its X connection) is not inherited.
+TEST_F(RunCommand, TheProgramInheritsOnlyTheStandardDescriptors) {
+    int held = open((dir / "held").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(held, 3);
+    std::string probe = "test -e /proc/$$/fd/" + std::to_string(held) + " && echo held; echo checked";
+    std::string out = output_of({"", {"sh", "-c", probe}});
+    close(held);
+    EXPECT_EQ(out, "checked\n");
+}
+
+TEST_F(RunCommand, StartInTheBackgroundReturnsAtOnceAndLeavesNoChild) {
+    std::string marker = (dir / "marker").string();
+    int held = open((dir / "held").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(held, 3);
+    std::string script = "sleep 0.3; test -e /proc/$$/fd/" + std::to_string(held) +
+                         " && echo held >> \"$1\"; pwd -P >> \"$1\"";
+    CommandLine cmd{"../sub dir", {"sh", "-c", script, "sh", marker}};
+    auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(start_command(cmd));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(250));
+    EXPECT_FALSE(fs::exists(marker)) << "start_command waited for the program";
+    int status;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "the program is a child of the caller";
+    EXPECT_EQ(errno, ECHILD);
+    close(held);
+    for (int i = 0; i < 100 && read_text(marker).find('\n') == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(read_text(marker), (dir / "sub dir").string() + "\n");
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(start_command({"", {"no-such-program-on-path"}}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Can't run no-such-program-on-path: ", 0), 0u);
+}
+
+TEST(CommandLineText, QuotesWhatAShellWouldSplitOrExpand) {
+    CommandLine cmd{"../oviprev", {"./tavobake", "-label", "a b", "it's", "", "x;rm", "/o/f-1.c"}};
+    EXPECT_EQ(cmd.text(), "(cd ../oviprev ; ./tavobake -label 'a b' 'it'\\''s' '' 'x;rm' /o/f-1.c)");
+    EXPECT_EQ((CommandLine{"", {"make"}}).text(), "make");
+}
+
+} // namespace
