@@ -46,6 +46,8 @@ VkDialogManager::~VkDialogManager() {
 
 Widget VkDialogManager::post(const char *message, Widget parent) {
     if (!_baseWidget) {
+        // The widgets of an earlier build went with their parent window: forget their buttons.
+        _links.clear();
         _baseWidget = createDialogWidget(parent ? parent : theApplication->dialogParent());
         installDestroyHandler();
         Widget shell = shellWidget();

@@ -1,15 +1,18 @@
 // Test entry for the editor's window tests: the virtual display started by the test set-up, a
-// home folder of its own holding an options file (the editor reads it at start), and the one
+// home folder of its own holding an options file (the editor reads it at start), stand-ins for
+// every outside program first on PATH (a window's teardown runs the kill commands), and the one
 // application object shared by the tests of the process.
 #include <gtest/gtest.h>
 
 #include "editor_test_app.h"
+#include "standins.h"
 
 #include "tavo/options.h"
 #include "tests/support/screen_test.h"
 #include "tests/support/temp_dir.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,6 +25,9 @@ void useTestHome() {
     home = std::make_unique<sb::TempDir>("editor-home");
     setenv("HOME", home->dir().c_str(), 1);
     write_convert_options_to(home->path(optionfile));
+    std::string standins = home->path("standins");
+    std::filesystem::create_directory(standins);
+    installStandins(standins);
 }
 
 class AppEnvironment : public ::testing::Environment {
