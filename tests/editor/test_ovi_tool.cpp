@@ -11,8 +11,11 @@
 #include "editor/TavobakeDialog.h"
 #include "platform/vk/VkPrefItem.h"
 #include "platform/vk/VkResponder.h"
+#include "platform/vk/VkScreenshot.h"
 #include "platform/vk/VkSimulate.h"
+#include "platform/vk/VkText.h"
 #include "tavo/options.h"
+#include "tests/support/screen_test.h"
 #include "tests/support/temp_dir.h"
 
 #include <X11/IntrinsicP.h>
@@ -227,6 +230,75 @@ TEST_F(OviTool, SetOptionsAndGoWithThePointerAndKeyboard) {
     EXPECT_STREQ(file.nocomdef, "-nocomdef");
     EXPECT_STREQ(file.regmask, "4");
     EXPECT_STREQ(file.outmask, "") << "an untouched mask group keeps its field";
+}
+
+// The dialog's item tree, its labels from the default resources, and a picture of it
+// (tavobake-dialog.png in the folder the tests run in).
+TEST_F(OviTool, TheOptionsDialogHasItsItemsAndLabels) {
+    Picture picture;
+    answerOptions(
+        [this, &picture](VkDialogManager &d) {
+            auto *list = dynamic_cast<VkPrefGroup *>(dynamic_cast<VkPrefDialog &>(d).item());
+            ASSERT_NE(list, nullptr);
+            Strings top;
+            for (int i = 0; i < list->size(); ++i)
+                top.push_back(list->item(i)->name());
+            EXPECT_EQ(top, (Strings{"title", "sep", "sep", "options", "sep", "regmask", "sep", "outmask", "sep",
+                                    "preview", "sep", "segment"}));
+            auto *options = itemOf<VkPrefGroup>(d, "options");
+            Strings inOptions;
+            for (int i = 0; i < options->size(); ++i)
+                inOptions.push_back(options->item(i)->name());
+            EXPECT_EQ(inOptions, (Strings{"dirName", "output", "header", "label", "scale", "tavoinfo", "nocomdef",
+                                          "vtxshare", "vtxcache", "strictflat", "noalignpad", "outobj", "nogeomclr",
+                                          "strictcidx"}));
+            EXPECT_FALSE(options->horizontal());
+            EXPECT_TRUE(itemOf<VkPrefGroup>(d, "outmask")->horizontal());
+            EXPECT_EQ(itemOf<VkPrefText>(d, "outobj")->columns(), 20);
+            EXPECT_EQ(itemOf<VkPrefText>(d, "clutseg")->columns(), 5);
+
+            struct Label {
+                const char *item;
+                bool base;
+                const char *text;
+            } labels[] = {
+                {"title", true, "Convert Options"},
+                {"options", false, ""},
+                {"dirName", false, "Directory for file output"},
+                {"output", false, "Output File Name (*.c)"},
+                {"nocomdef", false, "Disable Output for common define, typedef block"},
+                {"strictcidx", false, "When CI 8 selected, always output CI 8"},
+                {"regmask", false, "disable Zarn register setting"},
+                {"bit2", true, "color combine mode"},
+                {"outmask", false, "DO NOT OUTPUT"},
+                {"vtxlst", true, "Vtx list"},
+                {"preview", false, "Preview Type"},
+                {"p_vtxcdeform", true, "Vtx Color Anim."},
+                {"segment", false, "Segment Number of Gfx Data"},
+                {"clutseg", false, "TLUT (default 7)"},
+            };
+            for (const Label &l : labels) {
+                VkPrefItem *item = itemOf<VkPrefItem>(d, l.item);
+                if (item)
+                    EXPECT_EQ(vkLabelText(l.base ? item->baseWidget() : item->labelWidget()), l.text) << l.item;
+            }
+            // Every resource line addresses an item of the dialog.
+            for (const char **line = TavobakeDialog::_defaultResources; *line; ++line) {
+                std::string name(*line + 1, std::strcspn(*line + 1, "."));
+                name = name.substr(0, name.size() - (name.ends_with("Label") ? 5 : 4));
+                EXPECT_NE(findItem(dynamic_cast<VkPrefDialog &>(d).item(), name.c_str()), nullptr) << *line;
+            }
+
+            theApplication->handlePendingEvents();
+            std::string error, shot = (savedCwd / "tavobake-dialog.png").string();
+            EXPECT_TRUE(VkScreenshot::saveWindow(XtDisplay(d.shellWidget()), XtWindow(d.shellWidget()), shot, error))
+                << error;
+            EXPECT_TRUE(readPng(shot, picture));
+        },
+        false, VkDialogManager::CANCEL);
+    chooseCapturing("Set Options and Go");
+    EXPECT_GT(picture.width, 300);
+    EXPECT_GT(picture.height, 500);
 }
 
 // Every kind of item: the dialog shows the record, and Apply stores each as its kind says.
