@@ -101,7 +101,8 @@ const MaskGroup maskGroups[] = {
     {FIELD("regmask", regmask), {"bit0", "bit1", "bit2", "bit3", "bit4"}},
     {FIELD("outmask", outmask),
      {"maskh", "tlut", "bitmap", "deform", "shape", "vtxlst", "gfxlst", "objs", "anims", "scene"}},
-    {FIELD("preview", preview), {"p_animation", "p_fromscene", "p_vtxdeform", "p_vtxcdeform", "p_vtxnvdeform"}},
+    {FIELD("preview", preview),
+     {"p_animation", "p_fromscene", "p_vtxdeform", "p_vtxcdeform", "p_vtxnvdeform"}},
 };
 #undef FIELD
 
@@ -191,9 +192,10 @@ void applyOptionsGroup(VkPrefGroup *group) {
 
 void printOptions() {
     const TavobakeOpts &o = ngops;
-    for (const char *v : {o.dirname, o.outputfile, o.headerfile, o.label, o.scale, o.tavoinfo, o.nocomdef,
-                          o.number_vertex, o.cache_size, o.strictflat, o.noalignpad, o.outputobj, o.nogeomclr,
-                          o.regmask, o.outmask, o.preview, o.strictcidx, o.vtxseg, o.imgseg, o.clutseg})
+    for (const char *v :
+         {o.dirname,       o.outputfile, o.headerfile, o.label,      o.scale,     o.tavoinfo,  o.nocomdef,
+          o.number_vertex, o.cache_size, o.strictflat, o.noalignpad, o.outputobj, o.nogeomclr, o.regmask,
+          o.outmask,       o.preview,    o.strictcidx, o.vtxseg,     o.imgseg,    o.clutseg})
         std::printf("%s\n", v);
 }
 

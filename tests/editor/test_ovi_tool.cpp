@@ -70,9 +70,11 @@ void pointerClick(Widget w) {
     Display *dpy = XtDisplay(holder);
     int x = 0, y = 0;
     Window child;
-    XTranslateCoordinates(dpy, XtWindow(holder), DefaultRootWindow(dpy), (gadget ? w->core.x : 0) + w->core.width / 2,
+    XTranslateCoordinates(dpy, XtWindow(holder), DefaultRootWindow(dpy),
+                          (gadget ? w->core.x : 0) + w->core.width / 2,
                           (gadget ? w->core.y : 0) + w->core.height / 2, &x, &y, &child);
-    std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+    std::string command =
+        "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     XSync(dpy, False);
     theApplication->handlePendingEvents();
@@ -217,8 +219,8 @@ TEST_F(OviTool, SetOptionsAndGoWithThePointerAndKeyboard) {
     EXPECT_EQ(standinNames(), (Strings{"killzelk", "killmurn", "tavobake"}));
     StandinRun convert = runOf("tavobake");
     EXPECT_EQ(convert.cwd, prev.string());
-    EXPECT_EQ(convert.args, (Strings{"-regmask", "4", "-nocomdef", "-header", out.string() + "/scene.h", "-label",
-                                     "my lab", "tavopv", out.string() + "/scene.c"}));
+    EXPECT_EQ(convert.args, (Strings{"-regmask", "4", "-nocomdef", "-header", out.string() + "/scene.h",
+                                     "-label", "my lab", "tavopv", out.string() + "/scene.c"}));
     EXPECT_TRUE(fs::is_regular_file(prev / "tavopv"));
     EXPECT_NE(trace.find("APPLY.\nCall applyOptions.\noptions\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("(cd ../oviprev ; ./tavobake -regmask 4 -nocomdef -header " + out.string() +
@@ -243,15 +245,15 @@ TEST_F(OviTool, TheOptionsDialogHasItsItemsAndLabels) {
             Strings top;
             for (int i = 0; i < list->size(); ++i)
                 top.push_back(list->item(i)->name());
-            EXPECT_EQ(top, (Strings{"title", "sep", "sep", "options", "sep", "regmask", "sep", "outmask", "sep",
-                                    "preview", "sep", "segment"}));
+            EXPECT_EQ(top, (Strings{"title", "sep", "sep", "options", "sep", "regmask", "sep", "outmask",
+                                    "sep", "preview", "sep", "segment"}));
             auto *options = itemOf<VkPrefGroup>(d, "options");
             Strings inOptions;
             for (int i = 0; i < options->size(); ++i)
                 inOptions.push_back(options->item(i)->name());
-            EXPECT_EQ(inOptions, (Strings{"dirName", "output", "header", "label", "scale", "tavoinfo", "nocomdef",
-                                          "vtxshare", "vtxcache", "strictflat", "noalignpad", "outobj", "nogeomclr",
-                                          "strictcidx"}));
+            EXPECT_EQ(inOptions, (Strings{"dirName", "output", "header", "label", "scale", "tavoinfo",
+                                          "nocomdef", "vtxshare", "vtxcache", "strictflat", "noalignpad",
+                                          "outobj", "nogeomclr", "strictcidx"}));
             EXPECT_FALSE(options->horizontal());
             EXPECT_TRUE(itemOf<VkPrefGroup>(d, "outmask")->horizontal());
             EXPECT_EQ(itemOf<VkPrefText>(d, "outobj")->columns(), 20);
@@ -280,7 +282,8 @@ TEST_F(OviTool, TheOptionsDialogHasItsItemsAndLabels) {
             for (const Label &l : labels) {
                 VkPrefItem *item = itemOf<VkPrefItem>(d, l.item);
                 if (item)
-                    EXPECT_EQ(vkLabelText(l.base ? item->baseWidget() : item->labelWidget()), l.text) << l.item;
+                    EXPECT_EQ(vkLabelText(l.base ? item->baseWidget() : item->labelWidget()), l.text)
+                        << l.item;
             }
             // Every resource line addresses an item of the dialog.
             for (const char **line = TavobakeDialog::_defaultResources; *line; ++line) {
@@ -291,7 +294,8 @@ TEST_F(OviTool, TheOptionsDialogHasItsItemsAndLabels) {
 
             theApplication->handlePendingEvents();
             std::string error, shot = (savedCwd / "tavobake-dialog.png").string();
-            EXPECT_TRUE(VkScreenshot::saveWindow(XtDisplay(d.shellWidget()), XtWindow(d.shellWidget()), shot, error))
+            EXPECT_TRUE(
+                VkScreenshot::saveWindow(XtDisplay(d.shellWidget()), XtWindow(d.shellWidget()), shot, error))
                 << error;
             EXPECT_TRUE(readPng(shot, picture));
         },
@@ -326,10 +330,10 @@ TEST_F(OviTool, ApplyMapsEveryItemKindIntoTheOptionsFile) {
 
             struct Text {
                 const char *item, *value;
-            } texts[] = {{"dirName", "/elsewhere/"}, {"output", "new.c"}, {"header", "new.h"},
-                         {"label", "lab"},           {"scale", "0.5"},    {"tavoinfo", "info.txt"},
-                         {"vtxshare", "16"},         {"vtxcache", "32"},  {"outobj", "tree 1"},
-                         {"imgseg", "9"},            {"clutseg", ""}};
+            } texts[] = {
+                {"dirName", "/elsewhere/"}, {"output", "new.c"},      {"header", "new.h"}, {"label", "lab"},
+                {"scale", "0.5"},           {"tavoinfo", "info.txt"}, {"vtxshare", "16"},  {"vtxcache", "32"},
+                {"outobj", "tree 1"},       {"imgseg", "9"},          {"clutseg", ""}};
             for (const Text &t : texts)
                 VkSimulate::typeText(itemOf<VkPrefText>(d, t.item)->baseWidget(), t.value);
             for (const char *on : {"nocomdef", "strictcidx", "anims", "scene"})
@@ -343,8 +347,9 @@ TEST_F(OviTool, ApplyMapsEveryItemKindIntoTheOptionsFile) {
     EXPECT_TRUE(standinRuns().empty()) << "Cancel after Apply runs nothing";
     EXPECT_NE(trace.find("output\nngops(before) = old.c\nnew.c\nngops(after) = new.c\n"), std::string::npos)
         << trace;
-    EXPECT_NE(trace.find("regmask\noutmask\npreview\nsegment\nGet Values from Dialog.\n" + dirname + "\nnew.c\n"),
-              std::string::npos)
+    EXPECT_NE(
+        trace.find("regmask\noutmask\npreview\nsegment\nGet Values from Dialog.\n" + dirname + "\nnew.c\n"),
+        std::string::npos)
         << trace;
     TavobakeOpts file = readBack();
     struct Field {
@@ -382,8 +387,11 @@ TEST_F(OviTool, OkWithoutApplyConvertsWithThePreviousValues) {
     testing::internal::CaptureStdout();
     write_convert_options_to(optionsFile);
     testing::internal::GetCapturedStdout();
-    answerOptions([](VkDialogManager &d) { VkSimulate::typeText(itemOf<VkPrefText>(d, "label")->baseWidget(), "after"); },
-                  false);
+    answerOptions(
+        [](VkDialogManager &d) {
+            VkSimulate::typeText(itemOf<VkPrefText>(d, "label")->baseWidget(), "after");
+        },
+        false);
     chooseCapturing("Set Options and Go");
     EXPECT_EQ(runOf("tavobake").args, (Strings{"-label", "before", "tavopv", out.string() + "/scene.c"}));
     EXPECT_STREQ(readBack().label, "before");
@@ -399,8 +407,8 @@ TEST_F(OviTool, HostileOptionValuesReachTheConverterWhole) {
     set_opt_field(ngops.outputfile, hostile[3]);
     answerOptions(nullptr, false);
     std::string trace = chooseCapturing("Set Options and Go");
-    Strings expected = {"-scale", hostile[2], "-outobj", hostile[1], "-label", hostile[0],
-                        "tavopv", out.string() + "/" + hostile[3]};
+    Strings expected = {"-scale", hostile[2], "-outobj", hostile[1],
+                        "-label", hostile[0], "tavopv",  out.string() + "/" + hostile[3]};
     EXPECT_EQ(runOf("tavobake").args, expected);
     EXPECT_FALSE(fs::exists(prev / "pwned"));
     EXPECT_FALSE(fs::exists(root / "work" / "pwned"));
@@ -423,16 +431,29 @@ TEST_F(OviTool, PreviewsRunTheirCommandsAndWarnOnFailure) {
         const char *warning;
     } cases[] = {
         {"Ovicon preview(Emu-Board)", {}, {"killzelk", "killmurn", "tavobake", "make", "zelk"}, nullptr},
-        {"Ovicon preview(Emu-Board)", {"tavobake"}, {"killzelk", "killmurn", "tavobake", "make", "zelk"}, nullptr},
-        {"Ovicon preview(Emu-Board)", {"make"}, {"killzelk", "killmurn", "tavobake", "make"}, "Can't make Ovi data."},
+        {"Ovicon preview(Emu-Board)",
+         {"tavobake"},
+         {"killzelk", "killmurn", "tavobake", "make", "zelk"},
+         nullptr},
+        {"Ovicon preview(Emu-Board)",
+         {"make"},
+         {"killzelk", "killmurn", "tavobake", "make"},
+         "Can't make Ovi data."},
         {"Ovicon preview(IS)", {}, {"killzelk", "killmurn", "tavobake", "make", "trevask", "murn"}, nullptr},
-        {"Ovicon preview(IS)", {"make"}, {"killzelk", "killmurn", "tavobake", "make"}, "Can't make Ovi data."},
-        {"Ovicon preview(IS)", {"trevask"}, {"killzelk", "killmurn", "tavobake", "make", "trevask"}, "Can't make rom."},
+        {"Ovicon preview(IS)",
+         {"make"},
+         {"killzelk", "killmurn", "tavobake", "make"},
+         "Can't make Ovi data."},
+        {"Ovicon preview(IS)",
+         {"trevask"},
+         {"killzelk", "killmurn", "tavobake", "make", "trevask"},
+         "Can't make rom."},
     };
     set_opt_field(ngops.label, "mine");
     set_opt_field(ngops.headerfile, "mine.h");
     set_opt_field(ngops.scale, "2");
-    const Strings converterArgs = plus(optionArgs(), {"-label", "prev", "-header", "model.h", "tavopv", "model.c"});
+    const Strings converterArgs =
+        plus(optionArgs(), {"-label", "prev", "-header", "model.h", "tavopv", "model.c"});
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.item) + " failing " + testing::PrintToString(c.failing));
         clearStandinRuns();
@@ -442,7 +463,8 @@ TEST_F(OviTool, PreviewsRunTheirCommandsAndWarnOnFailure) {
         size_t posted = script.log().size();
         bool busyAtWarning = true;
         if (c.warning)
-            script.addStep({VkDialogManager::OK, "", [&](VkDialogManager &) { busyAtWarning = theApplication->isBusy(); }});
+            script.addStep({VkDialogManager::OK, "",
+                            [&](VkDialogManager &) { busyAtWarning = theApplication->isBusy(); }});
         std::string trace = chooseCapturing(c.item);
         for (const std::string &name : c.failing)
             unsetenv(("STANDIN_STATUS_" + name).c_str());
@@ -493,20 +515,41 @@ TEST_F(OviTool, RefusesToRunWithoutConverterSceneOrOutput) {
         std::string warning;
         Strings runs;
     } cases[] = {
-        {"no converter", [](const fs::path &p) { fs::remove(p / "tavobake"); }, "Ovicon preview(Emu-Board)",
-         "Can't find the converter " + prev.string() + "/tavobake.", {}},
-        {"converter not executable", [](const fs::path &p) { chmod((p / "tavobake").c_str(), 0644); },
-         "Ovicon preview(IS)", "Can't find the converter " + prev.string() + "/tavobake.", {}},
-        {"no preview folder", [](const fs::path &p) { fs::remove_all(p); }, "Set Options and Go",
-         "Can't find the converter " + prev.string() + "/tavobake.", {}},
-        {"scene not writable", [](const fs::path &p) { fs::create_directory(p / "tavopv"); }, "Ovicon preview(IS)",
-         "Can't write TAVO File!", {"killzelk", "killmurn"}},
-        {"scene not writable", [](const fs::path &p) { fs::create_directory(p / "tavopv"); }, "Set Options and Go",
-         "Can't write TAVO File!", {"killzelk", "killmurn"}},
-        {"no output folder", [](const fs::path &) { set_opt_field(ngops.dirname, "/no/such/folder/"); },
-         "Set Options and Go", "The output directory /no/such/folder/ does not exist.", {}},
-        {"no output file", [](const fs::path &) { set_opt_field(ngops.outputfile, ""); }, "Set Options and Go",
-         "No output file name is set.", {}},
+        {"no converter",
+         [](const fs::path &p) { fs::remove(p / "tavobake"); },
+         "Ovicon preview(Emu-Board)",
+         "Can't find the converter " + prev.string() + "/tavobake.",
+         {}},
+        {"converter not executable",
+         [](const fs::path &p) { chmod((p / "tavobake").c_str(), 0644); },
+         "Ovicon preview(IS)",
+         "Can't find the converter " + prev.string() + "/tavobake.",
+         {}},
+        {"no preview folder",
+         [](const fs::path &p) { fs::remove_all(p); },
+         "Set Options and Go",
+         "Can't find the converter " + prev.string() + "/tavobake.",
+         {}},
+        {"scene not writable",
+         [](const fs::path &p) { fs::create_directory(p / "tavopv"); },
+         "Ovicon preview(IS)",
+         "Can't write TAVO File!",
+         {"killzelk", "killmurn"}},
+        {"scene not writable",
+         [](const fs::path &p) { fs::create_directory(p / "tavopv"); },
+         "Set Options and Go",
+         "Can't write TAVO File!",
+         {"killzelk", "killmurn"}},
+        {"no output folder",
+         [](const fs::path &) { set_opt_field(ngops.dirname, "/no/such/folder/"); },
+         "Set Options and Go",
+         "The output directory /no/such/folder/ does not exist.",
+         {}},
+        {"no output file",
+         [](const fs::path &) { set_opt_field(ngops.outputfile, ""); },
+         "Set Options and Go",
+         "No output file name is set.",
+         {}},
     };
     const TavobakeOpts start = ngops;
     for (const Case &c : cases) {
@@ -556,8 +599,9 @@ TEST_F(OviTool, SetOutputDirectoryTakesTheFolderAndRefusesOneTooLong) {
     script.addFile(longDir + "x.c");
     script.add(VkDialogManager::OK);
     choose("Set Output Directory");
-    EXPECT_EQ(warnings(), (Strings{"The directory name is longer than 255 characters; the output directory is "
-                                   "not changed."}));
+    EXPECT_EQ(warnings(),
+              (Strings{"The directory name is longer than 255 characters; the output directory is "
+                       "not changed."}));
     EXPECT_STREQ(ngops.dirname, (out.string() + "/").c_str());
 }
 
