@@ -573,6 +573,27 @@ TEST_F(OviTool, RefusesToRunWithoutConverterSceneOrOutput) {
     EXPECT_EQ(script.unexpected(), 0);
 }
 
+// An options file that cannot be written is reported on standard error only; the applied values
+// still hold for the conversion.
+TEST_F(OviTool, UnwritableOptionsFileIsReportedAndTheValuesStillApply) {
+    fs::remove(optionsFile);
+    fs::create_directory(optionsFile);
+    answerOptions([](VkDialogManager &d) {
+        VkSimulate::typeText(itemOf<VkPrefText>(d, "label")->baseWidget(), "new");
+    });
+    testing::internal::CaptureStderr();
+    chooseCapturing("Set Options and Go");
+    std::string err = testing::internal::GetCapturedStderr();
+    // The next window reads the file at its start.
+    fs::remove(optionsFile);
+    testing::internal::CaptureStdout();
+    write_convert_options_to(optionsFile);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(err.find("Can't write convert options. " + optionsFile), std::string::npos) << err;
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_EQ(runOf("tavobake").args, (Strings{"-label", "new", "tavopv", out.string() + "/scene.c"}));
+}
+
 TEST_F(OviTool, CancelledOptionsRunNothingAndFailedConversionReportsItsStatus) {
     answerOptions(nullptr, false, VkDialogManager::CANCEL);
     chooseCapturing("Set Options and Go");
