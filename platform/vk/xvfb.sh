@@ -1,6 +1,7 @@
 #!/bin/sh
 # A virtual X display (Xvfb) for tests and for running X programs where there is no screen.
-#   xvfb.sh start STATE [DEPTH]  start Xvfb on a free display; write "DISPLAY PID" into STATE
+#   xvfb.sh start STATE [DEPTH]  start Xvfb on a free display; write "DISPLAY PID DEPTH" into
+#                                STATE
 #   xvfb.sh stop STATE           stop the server named in STATE
 #   xvfb.sh run COMMAND...       run COMMAND on a display of its own, then stop it; the exit
 #                                status is COMMAND's
@@ -28,7 +29,7 @@ state=$2
 
 stop_server() {
     [ -f "$state" ] || return 0
-    read -r display pid < "$state" || true
+    read -r display pid _ < "$state" || true
     if [ -n "${pid:-}" ]; then
         kill "$pid" 2>/dev/null || true
     fi
@@ -63,7 +64,7 @@ start)
         fi
         sleep 0.1
     done
-    echo ":$(head -n 1 "$number") $pid" > "$state"
+    echo ":$(head -n 1 "$number") $pid $depth" > "$state"
     rm -f "$number"
     ;;
 stop)
