@@ -1,6 +1,8 @@
 // Texture pictures on the screen: colour table, another editor's windows, pixmaps.
 #include "editor/tex_pixmap.h"
 
+#include "platform/vk/VkErrorTrap.h"
+
 #include <X11/Intrinsic.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -10,38 +12,6 @@
 #include <cstring>
 
 namespace {
-
-// Catches the X errors of the requests made while it lives instead of letting the default handler
-// end the program: windows of other clients may vanish at any moment, and the server may refuse
-// a large pixmap. Errors of earlier requests are flushed out first so none is caught by mistake.
-class XErrorTrap {
-public:
-    explicit XErrorTrap(Display *dpy) : _dpy(dpy) {
-        XSync(_dpy, False);
-        errors = 0;
-        _previous = XSetErrorHandler(count);
-    }
-    ~XErrorTrap() {
-        XSync(_dpy, False);
-        XSetErrorHandler(_previous);
-    }
-    XErrorTrap(const XErrorTrap &) = delete;
-    XErrorTrap &operator=(const XErrorTrap &) = delete;
-    // True if a request made so far failed.
-    bool failed() {
-        XSync(_dpy, False);
-        return errors != 0;
-    }
-
-private:
-    static int count(Display *, XErrorEvent *) {
-        ++errors;
-        return 0;
-    }
-    static inline int errors = 0;
-    Display *_dpy;
-    XErrorHandler _previous;
-};
 
 bool isColourMapVisual(const Visual *v) {
     return v->c_class != TrueColor && v->c_class != DirectColor;
@@ -121,7 +91,7 @@ int print_client_properties(Display *dpy, Window w) {
 }
 
 int findTavoeditor(Display *dpy) {
-    XErrorTrap trap(dpy);
+    VkErrorTrap trap(dpy);
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count))
@@ -181,7 +151,7 @@ void cellPixels(Display *dpy, const unsigned char c256[kColourCells], unsigned l
 Pixmap CreatePixmapFromTAVOTexImg(Display *display, Drawable d, const std::uint8_t *cells, unsigned width,
                                   unsigned height, unsigned long fg, unsigned long bg, unsigned depth,
                                   const unsigned long cellPixel[kColourCells]) {
-    XErrorTrap trap(display);
+    VkErrorTrap trap(display);
     Pixmap pixmap = XCreatePixmap(display, d, width, height, depth);
     // Xlib lays the image out for the server's format at this depth (bits per pixel, byte order),
     // so one loop serves screens of every depth.

@@ -9,6 +9,7 @@
 #include "editor/GraphWindow.h"
 #include "editor/TavoVkNode.h"
 #include "editor/tex_pixmap.h"
+#include "platform/vk/VkErrorTrap.h"
 #include "platform/vk/VkResponder.h"
 #include "tavo/tavo.h"
 #include "tests/support/scene_builder.h"
@@ -31,40 +32,13 @@ namespace {
 
 constexpr unsigned kSide = 16; // quadrant pictures: 8 by 8 pixels a quadrant
 
-// Counts X errors instead of ending the program, for tests that must see none or expect one.
-class ErrorCount {
-public:
-    explicit ErrorCount(Display *dpy) : _dpy(dpy) {
-        XSync(_dpy, False);
-        errors = 0;
-        _previous = XSetErrorHandler(handler);
-    }
-    ~ErrorCount() {
-        XSync(_dpy, False);
-        XSetErrorHandler(_previous);
-    }
-    int count() {
-        XSync(_dpy, False);
-        return errors;
-    }
-
-private:
-    static int handler(Display *, XErrorEvent *) {
-        ++errors;
-        return 0;
-    }
-    static inline int errors = 0;
-    Display *_dpy;
-    XErrorHandler _previous;
-};
-
 bool pixmapExists(Display *dpy, Pixmap p) {
-    ErrorCount errors(dpy);
+    VkErrorTrap errors(dpy);
     Window root;
     int x, y;
     unsigned w, h, border, depth;
     XGetGeometry(dpy, p, &root, &x, &y, &w, &h, &border, &depth);
-    return errors.count() == 0;
+    return errors.errors() == 0;
 }
 
 void setResource(const char *line) {
@@ -285,7 +259,7 @@ TEST_F(TexDisplay, BadTexturesKeepTheirTextWithoutAnXError) {
     b.addTexImage(sb::Bytes(red.begin(), red.begin() + red.size() / 2));
     b.writeFile(folder.path("bad.tavo"));
 
-    ErrorCount errors(dpy);
+    VkErrorTrap errors(dpy);
     makeWindow(true);
     open(folder.path("bad.tavo"));
     i = 0;
@@ -298,7 +272,7 @@ TEST_F(TexDisplay, BadTexturesKeepTheirTextWithoutAnXError) {
     // The texels held are the picture's lower half; the rest is filled with cell 0.
     EXPECT_EQ(pictureAt("tex_4", kSide, 4, 12), expectedPixel(quadrantCell(quadrantFormats()[1], 0)));
     EXPECT_EQ(pictureAt("tex_4", kSide, 4, 4), expectedPixel(0));
-    EXPECT_EQ(errors.count(), 0);
+    EXPECT_EQ(errors.errors(), 0);
 }
 
 TEST_F(TexDisplay, PicturesAreFreedAtNewAndRemadeWhenTheirRecordChanges) {
