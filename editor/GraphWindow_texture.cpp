@@ -15,11 +15,12 @@ Boolean GraphWindow::displayTexImgResource() const {
         Boolean displayTexImg;
     } values{False};
     XtResource resources[] = {
-        {const_cast<char *>("displayTexImg"), const_cast<char *>("DisplayTexImg"), const_cast<char *>(XtRBoolean),
-         sizeof(Boolean), XtOffsetOf(Values, displayTexImg), const_cast<char *>(XtRImmediate),
-         reinterpret_cast<XtPointer>(False)},
+        {const_cast<char *>("displayTexImg"), const_cast<char *>("DisplayTexImg"),
+         const_cast<char *>(XtRBoolean), sizeof(Boolean), XtOffsetOf(Values, displayTexImg),
+         const_cast<char *>(XtRImmediate), reinterpret_cast<XtPointer>(False)},
     };
-    XtGetApplicationResources(theApplication->baseWidget(), &values, resources, XtNumber(resources), nullptr, 0);
+    XtGetApplicationResources(theApplication->baseWidget(), &values, resources, XtNumber(resources), nullptr,
+                              0);
     return values.displayTexImg;
 }
 

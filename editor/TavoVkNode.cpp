@@ -32,7 +32,8 @@ TavoVkNode::~TavoVkNode() {
     // The button is destroyed after this (by the base), and until then it may still draw the
     // picture: free it when the button is gone.
     if (_baseWidget) {
-        XtAddCallback(_baseWidget, XmNdestroyCallback, freePixmapCallback, new PixmapToFree{_pmapDisplay, pmap});
+        XtAddCallback(_baseWidget, XmNdestroyCallback, freePixmapCallback,
+                      new PixmapToFree{_pmapDisplay, pmap});
         pmap = 0;
         return;
     }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <iterator>
 
 namespace {
 
@@ -31,7 +30,7 @@ bool texelBits(const std::vector<std::uint8_t> &data, size_t i, unsigned bits, s
         return true;
     }
     size_t bytes = bits / 8, at = i * bytes;
-    if (at + bytes > data.size() || at / bytes != i)
+    if (at + bytes > data.size())
         return false;
     value = 0;
     for (size_t k = 0; k < bytes; ++k)
@@ -46,7 +45,8 @@ Rgb8 rgba16(std::uint32_t v) {
     return {widen(v >> 11 & 31, 5), widen(v >> 6 & 31, 5), widen(v >> 1 & 31, 5)};
 }
 Rgb8 rgba32(std::uint32_t v) {
-    return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8)};
+    return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+            static_cast<std::uint8_t>(v >> 8)};
 }
 Rgb8 ia4(std::uint32_t v) { // three bits of intensity over one of alpha
     return grey(widen(v >> 1, 3));
@@ -182,7 +182,7 @@ std::optional<CellPicture> texturePicture(const TavoTables &tables, std::uint32_
 int scanRGB8space(int i, const int check[kColourCells]) {
     assert(i >= 0 && i < kColourCells);
     int r = i >> 5 & 7, g = i >> 2 & 7, b = i & 3;
-    const int tries[][2] = {{b > 0, i - 1}, {b < 3, i + 1}, {g > 0, i - 4},
+    const int tries[][2] = {{b > 0, i - 1}, {b < 3, i + 1},  {g > 0, i - 4},
                             {g < 7, i + 4}, {r > 0, i - 32}, {r < 7, i + 32}};
     for (const auto &t : tries)
         if (t[0] && check[t[1]])

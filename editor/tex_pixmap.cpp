@@ -191,7 +191,8 @@ Pixmap CreatePixmapFromTAVOTexImg(Display *display, Drawable d, const std::uint8
     return pixmap;
 }
 
-Pixmap texturePixmap(Display *dpy, Screen *screen, std::uint32_t texIndex, const unsigned char c256[kColourCells]) {
+Pixmap texturePixmap(Display *dpy, Screen *screen, std::uint32_t texIndex,
+                     const unsigned char c256[kColourCells]) {
     std::optional<CellPicture> picture = texturePicture(tavo_tables, texIndex);
     if (!picture)
         return 0;

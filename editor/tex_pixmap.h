@@ -30,4 +30,5 @@ Pixmap CreatePixmapFromTAVOTexImg(Display *display, Drawable d, const std::uint8
 
 // The picture of texture `texIndex` of the in-memory tables as a pixmap on `screen`, through
 // `c256`; 0 when the texture has no picture (see texturePicture) or the server cannot make one.
-Pixmap texturePixmap(Display *dpy, Screen *screen, std::uint32_t texIndex, const unsigned char c256[kColourCells]);
+Pixmap texturePixmap(Display *dpy, Screen *screen, std::uint32_t texIndex,
+                     const unsigned char c256[kColourCells]);

@@ -192,7 +192,8 @@ TEST_F(TexDisplay, QuadrantTexturesShowTheirCellsTheRightWayUp) {
             EXPECT_EQ(pixel, expectedPixel(cell)) << "quadrant " << q;
             // The pixel's colour is the cell's, or on a full colour map a neighbouring cell's.
             XColor shown = colourOf(pixel);
-            EXPECT_LE(std::abs(cellOfColour(shown.red, shown.green, shown.blue) - cell), 32) << "quadrant " << q;
+            EXPECT_LE(std::abs(cellOfColour(shown.red, shown.green, shown.blue) - cell), 32)
+                << "quadrant " << q;
         }
     }
 }
@@ -245,8 +246,10 @@ TEST_F(TexDisplay, BadTexturesKeepTheirTextWithoutAnXError) {
         uint32_t type, width, height, image;
         bool picture;
     } cases[] = {
-        {"too wide", 0x405, 5000, 4, 0, false},  {"no such image", 0x405, 4, 4, 99, false},
-        {"empty image", 0x405, 4, 4, 1, false},  {"unknown format", 0x007, 4, 4, 0, false},
+        {"too wide", 0x405, 5000, 4, 0, false},
+        {"no such image", 0x405, 4, 4, 99, false},
+        {"empty image", 0x405, 4, 4, 1, false},
+        {"unknown format", 0x007, 4, 4, 0, false},
         {"half the texels", 0x405, kSide, kSide, 2, true},
     };
     uint32_t i = 0;
