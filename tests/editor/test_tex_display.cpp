@@ -23,10 +23,12 @@
 #include <Xm/Xm.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -336,6 +338,33 @@ TEST_F(TexDisplay, FindsAnotherEditorButNotItself) {
     XSync(other, False);
     EXPECT_EQ(findTavoeditor(dpy), 0) << "the other editor is gone";
     XCloseDisplay(other);
+}
+
+// Another client makes and destroys top-level windows all the time: some vanish between the
+// search listing them and reading their properties, which must not end the editor.
+TEST_F(TexDisplay, TheSearchSurvivesWindowsThatVanish) {
+    Display *other = XOpenDisplay(DisplayString(dpy));
+    ASSERT_NE(other, nullptr);
+    std::atomic<bool> stop{false};
+    std::thread churn([&] {
+        char name[] = "xterm";
+        char *argv[] = {name};
+        while (!stop) {
+            Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 4, 4, 0, 0, 0);
+            XSetCommand(other, w, argv, 1);
+            XFlush(other);
+            XDestroyWindow(other, w);
+            XFlush(other);
+        }
+        XSync(other, False);
+    });
+    int found = 0;
+    for (int i = 0; i < 300; ++i)
+        found += findTavoeditor(dpy);
+    stop = true;
+    churn.join();
+    XCloseDisplay(other);
+    EXPECT_EQ(found, 0);
 }
 
 } // namespace
