@@ -297,6 +297,12 @@ TEST_F(TexDisplay, PicturesAreFreedAtNewAndRemadeWhenTheirRecordChanges) {
     for (int q = 0; q < 4; ++q)
         EXPECT_EQ(pictureAt("tex_1", kSide, 4 + 8 * (q % 2), 4 + 8 * (q / 2)), expectedPixel(0x1c)) << q;
     EXPECT_EQ(pictureAt("tex_0", kSide, 4, 12), expectedPixel(0xe0)) << "other textures stay";
+    // An image edit may touch any texture: all are remade.
+    tavo_tables.teximg[0].TexImgData.assign(tavo_tables.teximg[0].TexImgData.size(), 0x00);
+    window->remakeTexturePictures();
+    theApplication->handlePendingEvents();
+    EXPECT_EQ(pictureAt("tex_0", kSide, 4, 12), expectedPixel(0));
+    EXPECT_EQ(pictureAt("tex_1", kSide, 4, 12), expectedPixel(0x1c));
 
     std::vector<Pixmap> pictures;
     for (VkNode *n : window->graph()->nodes())
