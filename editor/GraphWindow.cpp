@@ -1,6 +1,8 @@
 // The main window: construction, the menu tables and the callbacks that lead to the operations.
 #include "editor/GraphWindow.h"
 
+#include "editor/tex_pixmap.h"
+
 #include "platform/vk/SgGraph.h"
 #include "platform/vk/VkApp.h"
 #include "platform/vk/VkDialogs.h"
@@ -69,8 +71,9 @@ GraphWindow::GraphWindow(const char *name) : VkWindow(name) {
     XtVaSetValues(shellWidget(), XmNwidth, 900, XmNheight, 700, nullptr);
 
     read_convert_options();
-    setTextureToggle(false);
-    fillColor256();
+    _displayTexImg = displayTexImgResource();
+    setTextureToggle(_displayTexImg);
+    make256table(theApplication->display(), c256);
 }
 
 GraphWindow::~GraphWindow() {
@@ -85,21 +88,6 @@ void GraphWindow::setTextureToggle(bool on) {
     VkMenuItem *item = pane ? pane->findNamedItem("Display Texture Image") : nullptr;
     if (auto *toggle = dynamic_cast<VkMenuToggle *>(item))
         toggle->setVisualState(on);
-}
-
-// A 3-3-2 colour cube (cell = red * 32 + green * 4 + blue) in the default colour map; cells are
-// shared with other clients, so a read-only allocation serves.
-void GraphWindow::fillColor256() {
-    Display *dpy = theApplication->display();
-    Colormap cmap = DefaultColormap(dpy, DefaultScreen(dpy));
-    for (int k = 0; k < 256; ++k) {
-        XColor c{};
-        c.red = static_cast<unsigned short>(((k >> 5) & 7) * 65535 / 7);
-        c.green = static_cast<unsigned short>(((k >> 2) & 7) * 65535 / 7);
-        c.blue = static_cast<unsigned short>((k & 3) * 65535 / 3);
-        c.flags = DoRed | DoGreen | DoBlue;
-        c256[k] = XAllocColor(dpy, cmap, &c) ? static_cast<unsigned char>(c.pixel) : 0;
-    }
 }
 
 void GraphWindow::edit(Widget, XtPointer callData) {
@@ -153,9 +141,11 @@ void GraphWindow::deleteLinkCallback(Widget w, XtPointer data, XtPointer cd) {
 void GraphWindow::setDefaultCallback(Widget, XtPointer data, XtPointer) {
     _displayTexImg = False;
     GW(data)->setTextureToggle(false);
+    GW(data)->showTexturePictures();
 }
-void GraphWindow::dpyimgCallback(Widget, XtPointer, XtPointer) {
+void GraphWindow::dpyimgCallback(Widget, XtPointer data, XtPointer) {
     _displayTexImg = !_displayTexImg;
+    GW(data)->showTexturePictures();
 }
 void GraphWindow::oviiCallback(Widget w, XtPointer data, XtPointer cd) {
     GW(data)->ovipvi(w, cd);

@@ -54,6 +54,15 @@ public:
     static void notDisplayTexImg() { _displayTexImg = False; }
     static unsigned char getColor256(int i) { return c256[i & 0xff]; }
 
+    // Texture pictures. The picture of texture `texIndex` as a pixmap on `screen` (0: none).
+    static Pixmap texturePixmap(Display *dpy, Screen *screen, unsigned texIndex);
+    // Shows or hides every texture node's picture as the display toggle says, at once.
+    void showTexturePictures();
+    // Remakes the picture of texture `texIndex` from the tables, for an edit of that texture
+    // record; remakeTexturePictures() remakes all of them, for an edit of a texture image.
+    void remakeTexturePicture(unsigned texIndex);
+    void remakeTexturePictures();
+
     static VkMenuDesc fileMenuPane[];
     static VkMenuDesc editMenuPane[];
     static VkMenuDesc viewMenuPane[];
@@ -82,7 +91,10 @@ private:
     static void defaultActionCallback(Widget, XtPointer, XtPointer);
 
     void setTextureToggle(bool on);
-    void fillColor256();
+    // The displayTexImg resource (class DisplayTexImg): the toggle's state at start.
+    Boolean displayTexImgResource() const;
+    // Lays the graph out again when `changed`: node sizes change with pictures.
+    void relayoutIf(bool changed);
     void addListedLinks(const char *listPath);
     // Writes the tables to `path`; on failure warns the user. True when written.
     bool saveTo(const char *path);

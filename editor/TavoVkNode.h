@@ -10,8 +10,10 @@
 class TavoVkNode : public VkNode {
 public:
     TavoVkNode(const char *name, const char *label);
+    // Frees the node's picture.
     ~TavoVkNode() override;
     const char *className() const override { return "TavoVkNode"; }
+    // Builds the node's button; a texture node shows its picture while texture images are shown.
     void build(Widget parent) override;
 
     void rmChild(VkNode *child) { removeChild(child); }
@@ -19,6 +21,17 @@ public:
     std::uint32_t tag() const;
     std::uint32_t nd_index() const;
 
+    bool isTexture() const;
+    // Shows the picture or the label text as the texture image display says, making the picture
+    // if there is none yet. True if the button changed.
+    bool showPicture();
+    // Drops the picture and makes it again from the tables (after its texture or image changed).
+    bool remakePicture();
+
     // Picture of a texture node; 0 while there is none.
     Pixmap pmap = 0;
+
+private:
+    void freePicture();
+    Display *_pmapDisplay = nullptr;
 };

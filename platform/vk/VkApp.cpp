@@ -77,9 +77,12 @@ VkApp::VkApp(const char *appClassName, int *argc, char **argv, XrmOptionDescRec 
         _argv.emplace_back(argv[i]);
 
     // The application shell is never shown: windows are shells of their own. It is realized so
-    // that dialogs posted before any window exists have a parent window.
+    // that dialogs posted before any window exists have a parent window, and it carries the
+    // command line (WM_COMMAND), by which other clients, and other copies of the program, know
+    // what runs on the display.
     _baseWidget = XtVaAppCreateShell(name(), _className.c_str(), applicationShellWidgetClass, _display,
-                                     XmNmappedWhenManaged, False, XmNwidth, 1, XmNheight, 1, nullptr);
+                                     XmNmappedWhenManaged, False, XmNwidth, 1, XmNheight, 1, XtNargc, *argc,
+                                     XtNargv, argv, nullptr);
     XtRealizeWidget(_baseWidget);
     theApplication = this;
 
