@@ -100,18 +100,7 @@ void GraphWindow::print(Widget, XtPointer) {
     _graph->saveToFile();
 }
 
-void GraphWindow::newNode(Widget, XtPointer) {}
-void GraphWindow::arcMoved(Widget, XtPointer) {
-    std::printf("In arcMovedCallback\n");
-}
 void GraphWindow::nodeAction(Widget, XtPointer) {}
-void GraphWindow::deleteLinkMenu(Widget, XtPointer) {}
-
-void GraphWindow::newArc(Widget, XtPointer callData) {
-    auto *cb = static_cast<SgGraphCallbackStruct *>(callData);
-    _lastNewArcFrom = cb ? cb->new_from : nullptr;
-    _lastNewArcTo = cb ? cb->new_to : nullptr;
-}
 
 // ------------------------------------------------------------------ static callbacks
 

@@ -9,6 +9,8 @@
 #include <X11/Intrinsic.h>
 #include <string>
 
+class TavoVkNode;
+
 class GraphWindow : public VkWindow {
 public:
     explicit GraphWindow(const char *name);
@@ -34,12 +36,20 @@ public:
     int tavosave(const char *path);
     void struct_graph(VkGraph *graph);
 
-    // Operations of link editing, the converter and the node dialogs; nothing yet.
+    // Link editing (GraphWindow_links.cpp): the gestures, the table operations on the nodes' records
+    // (1 done, 0 refused) and the graph changes that follow an accepted one.
     void newNode(Widget w, XtPointer callData);
     void newArc(Widget w, XtPointer callData);
     void arcMoved(Widget w, XtPointer callData);
-    void nodeAction(Widget w, XtPointer callData);
     void deleteLinkMenu(Widget w, XtPointer callData);
+    int tavoAddLink(TavoVkNode *parent, TavoVkNode *child);
+    int tavoModifyLink(TavoVkNode *oldParent, TavoVkNode *oldChild, TavoVkNode *newParent, TavoVkNode *newChild);
+    int tavoDeleteLink(TavoVkNode *parent, TavoVkNode *child);
+    void deleteLink(TavoVkNode *parent, TavoVkNode *child);
+    void deleteDupChild(TavoVkNode *parent, TavoVkNode *child);
+
+    // Operations of the converter and the node dialogs; nothing yet.
+    void nodeAction(Widget w, XtPointer callData);
     void toDL(Widget w, XtPointer callData);
     void ovipv(Widget w, XtPointer callData);
     void ovipvi(Widget w, XtPointer callData);
@@ -98,12 +108,16 @@ private:
     void addListedLinks(const char *listPath);
     // Writes the tables to `path`; on failure warns the user. True when written.
     bool saveTo(const char *path);
+    // Posts the warning of a refused link edit, with the tables' reason on a line of its own.
+    void warnRefused(const char *warning);
+    void refreshSubtree(VkNode *node);
 
     VkGraph *_graph = nullptr;
     std::string fname; // empty until Open or Save As
     LinkListFile _links;
     Widget _lastNewArcFrom = nullptr;
     Widget _lastNewArcTo = nullptr;
+    std::string _linkRefusal; // why the last table operation refused
 
     static Boolean _displayTexImg;
     static unsigned char c256[256];

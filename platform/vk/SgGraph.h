@@ -42,7 +42,8 @@ typedef struct SgArcRec *SgArc;
 // gesture and leaves the others null or zero:
 //  - newArcCallback: new_from (parent) and new_to (child) are the two node widgets.
 //  - arcMovedCallback: old_from/old_to are the arc's node widgets before the move, new_from/new_to
-//    after it; one end differs. `selected_arcs` holds the arc being moved.
+//    after it; one end differs, or none when the end was dropped back on its own node.
+//    `selected_arcs` holds the arc being moved.
 //  - newNodeCallback: `widget` is null; the event tells where the user asked for the node.
 //  - defaultActionCallback: `widget` is the node widget that was double-clicked.
 // A callback clears `doit` to refuse the change: the widget then does not draw the new arc or

@@ -132,8 +132,9 @@ void finishMove(Widget graph, const SgDrag &drag, Widget target, XEvent *event) 
     Widget oldFrom = drag.arc->from, oldTo = drag.arc->to;
     Widget newFrom = drag.kind == SgDrag::MOVE_TAIL ? target : oldFrom;
     Widget newTo = drag.kind == SgDrag::MOVE_HEAD ? target : oldTo;
-    if (newFrom == oldFrom && newTo == oldTo)
-        return;
+    // An end dropped back on its own node is reported as well, so that the program can tell the
+    // user that nothing moved; the widget has nothing to change then.
+    bool unchanged = newFrom == oldFrom && newTo == oldTo;
     SgArc arc = drag.arc;
     SgGraphCallbackStruct cb = record(graph, SgCR_ARC_MOVED, event);
     cb.widget = target;
@@ -143,7 +144,7 @@ void finishMove(Widget graph, const SgDrag &drag, Widget target, XEvent *event) 
     cb.new_to = newTo;
     XtCallCallbackList(graph, part(graph).arc_moved_callback, &cb);
     // The callbacks may have removed the arc or its nodes themselves.
-    if (!cb.doit || !sggraph::isArc(d, arc))
+    if (unchanged || !cb.doit || !sggraph::isArc(d, arc))
         return;
     sggraph::removeArc(graph, arc);
     SgGraphSelectArc(graph, SgGraphAddArc(graph, newFrom, newTo));

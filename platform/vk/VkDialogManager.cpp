@@ -109,6 +109,12 @@ void VkDialogManager::pressButton(VkDialogReason reason) {
     XtCallCallbacks(w, XmNactivateCallback, &press);
 }
 
+void VkDialogManager::widgetDestroyed() {
+    _links.clear();
+    _posted = false;
+    VkComponent::widgetDestroyed();
+}
+
 void VkDialogManager::buttonPressed(VkDialogReason reason) {
     finish(reason);
 }

@@ -60,6 +60,9 @@ protected:
     virtual void buttonPressed(VkDialogReason reason);
     void connectButton(Widget button, VkDialogReason reason);
     void finish(VkDialogReason reason);
+    // The dialog went with the window it was made under: its buttons are gone too, and the next
+    // post builds it again.
+    void widgetDestroyed() override;
 
     std::string _message;
     bool _posted = false;

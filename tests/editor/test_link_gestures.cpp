@@ -1,0 +1,385 @@
+// Link editing as a user does it in edit mode: the real pointer (xdotool) draws arcs, drags their
+// ends, selects them for Delete Link and asks for a new node; warnings are answered by a script; the
+// saved file is read back and opened again.
+// gtest comes before the X headers, whose None macro breaks it.
+#include <gtest/gtest.h>
+
+#include "editor_test_app.h"
+
+#include "editor/GraphWindow.h"
+#include "platform/vk/SgGraphP.h"
+#include "platform/vk/VkResponder.h"
+#include "platform/vk/VkScreenshot.h"
+#include "platform/vk/VkSimulate.h"
+#include "tavo/tavo.h"
+#include "tests/support/scene_builder.h"
+#include "tests/support/temp_dir.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// scene -> obj_0 (shape_0, mat_0, child obj_2), scene -> obj_1 (mat_1), scene -> cam_0; shape_0 ->
+// part_0; mat_0 -> tex_0, mat_1 -> tex_1.
+sb::Bytes smallScene() {
+    sb::SceneBuilder b;
+    b.scene().objLink(0).objLink(1).camLink(0);
+    b.addCamera();
+    b.addObject().shapeLink(0).matLink(0).child(2);
+    b.addObject().matLink(1);
+    b.addObject().parent(0);
+    b.addShape().partLink(0);
+    b.addPart();
+    b.addMaterial().tex(0);
+    b.addMaterial().tex(1);
+    b.addTexture();
+    b.addTexture();
+    return b.build();
+}
+
+sb::Bytes readBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return sb::Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const std::string &path, const sb::Bytes &bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The dump of a file read back and its link lines as "parent>child".
+struct Dumped {
+    std::string dump;
+    std::set<std::string> links;
+};
+
+Dumped dumpOf(const std::string &path) {
+    Dumped d;
+    std::FILE *out = std::tmpfile();
+    TavoTables t;
+    TavoReadOptions opt;
+    opt.out = out;
+    opt.err = nullptr;
+    opt.exit_on_fatal = false;
+    EXPECT_EQ(tavoread_tables(t, path.c_str(), opt), 0);
+    std::rewind(out);
+    for (int c; (c = std::fgetc(out)) != EOF;)
+        d.dump += char(c);
+    std::fclose(out);
+    std::istringstream lines(d.dump);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string marker, parent, child;
+        if (words >> marker >> parent >> child && marker == "@@@@")
+            d.links.insert(parent + ">" + child);
+    }
+    return d;
+}
+
+class LinkGestures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xdotool is not installed (scripts/deps/editor.txt)";
+        editorTestApp();
+        VkDialogManager::setResponder(&script);
+        window = new GraphWindow("TAVOeditor");
+        window->show();
+        settle();
+        path = folder.path("scene.tavo");
+        writeBytes(path, smallScene());
+        open(path);
+        choose("Edit Mode");
+        out0 = dumpOf(path);
+    }
+    void TearDown() override {
+        delete window;
+        VkDialogManager::setResponder(nullptr);
+    }
+
+    void settle() {
+        Display *dpy = theApplication->display();
+        for (int i = 0; i < 5; ++i) {
+            XSync(dpy, False);
+            theApplication->handlePendingEvents();
+            usleep(10000);
+        }
+    }
+    void choose(const char *item) {
+        VkMenuItem *found = window->menu()->findNamedItem(item);
+        ASSERT_NE(found, nullptr) << item;
+        VkSimulate::click(found->baseWidget());
+        settle();
+    }
+    void open(const std::string &file) {
+        script.addFile(file);
+        choose("Open");
+    }
+
+    Widget graphWidget() const { return window->graph()->graphWidget(); }
+    Widget node(const char *name) const {
+        VkNode *n = window->graph()->find(name);
+        return n ? n->baseWidget() : nullptr;
+    }
+    std::set<std::string> arcs() const {
+        std::set<std::string> all;
+        for (VkNode *n : window->graph()->nodes())
+            for (VkNode *child : n->children())
+                all.insert(std::string(n->name()) + ">" + child->name());
+        return all;
+    }
+    // Arcs the widget draws, as "parent>child".
+    std::set<std::string> drawnArcs() const {
+        std::set<std::string> all;
+        for (SgArc arc : sggraph::data(graphWidget())->arcs)
+            all.insert(XtName(arc->from) + std::string(">") + XtName(arc->to));
+        return all;
+    }
+    std::string lastWarning() const {
+        for (auto it = script.log().rbegin(); it != script.log().rend(); ++it)
+            if (it->kind == "warning")
+                return it->message;
+        return "";
+    }
+
+    // A point of the graph widget on the screen.
+    std::pair<int, int> screen(XPoint p) const {
+        Display *dpy = XtDisplay(graphWidget());
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(dpy, XtWindow(graphWidget()), DefaultRootWindow(dpy), p.x, p.y, &x, &y, &child);
+        return {x, y};
+    }
+    XPoint centre(Widget w) const { return sggraph::center(w); }
+    // Near one end of the drawn arc parent -> child, on the background beside the node.
+    XPoint nearEnd(const char *parent, const char *child, bool head) const {
+        SgArc arc = SgGraphFindArc(graphWidget(), node(parent), node(child));
+        EXPECT_NE(arc, nullptr) << parent << ">" << child;
+        std::vector<XPoint> p = sggraph::arcPoints(arc);
+        XPoint end = head ? p.back() : p.front(), towards = head ? p[p.size() - 2] : p[1];
+        double dx = towards.x - end.x, dy = towards.y - end.y, len = std::hypot(dx, dy);
+        return {short(end.x + 7 * dx / len), short(end.y + 7 * dy / len)};
+    }
+    XPoint middle(const char *parent, const char *child) const {
+        std::vector<XPoint> p = sggraph::arcPoints(SgGraphFindArc(graphWidget(), node(parent), node(child)));
+        XPoint a = p[p.size() / 2 - (p.size() % 2 == 0)], b = p[p.size() / 2];
+        return {short((a.x + b.x) / 2), short((a.y + b.y) / 2)};
+    }
+
+    void xdotool(const std::string &args) {
+        std::string command = "xdotool " + args;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        settle();
+    }
+    static std::string at(std::pair<int, int> p) { return std::to_string(p.first) + " " + std::to_string(p.second); }
+    // Press at `from`, move through the midway point, release at `to` (graph widget points).
+    void drag(XPoint from, XPoint to) {
+        XPoint mid{short((from.x + to.x) / 2), short((from.y + to.y) / 2)};
+        xdotool("mousemove --sync " + at(screen(from)) + " mousedown 1 mousemove --sync " + at(screen(mid)) +
+                " mousemove --sync " + at(screen(to)) + " mouseup 1");
+    }
+    void drawArc(const char *parent, const char *child) { drag(centre(node(parent)), centre(node(child))); }
+    void click(XPoint p) { xdotool("mousemove --sync " + at(screen(p)) + " click 1"); }
+    // Drags one end of the arc parent -> child onto `target` after selecting the arc.
+    void moveEnd(const char *parent, const char *child, bool head, const char *target) {
+        click(middle(parent, child));
+        drag(nearEnd(parent, child, head), centre(node(target)));
+    }
+
+    // The tables and graph must not have changed since `arcsBefore`.
+    void expectRefused(const std::set<std::string> &arcsBefore, const char *warning) {
+        EXPECT_EQ(lastWarning().rfind(warning, 0), 0u) << lastWarning();
+        EXPECT_EQ(arcs(), arcsBefore);
+        std::string saved = folder.path("check.tavo");
+        ASSERT_EQ(tavowrite(saved.c_str()), 0);
+        EXPECT_EQ(readBytes(saved), readBytes(path)) << "a refused gesture changed the tables";
+    }
+
+    // Saves over the file and reads it back: clean, with the expected links.
+    void saveAndReadBack(const std::set<std::string> &links) {
+        script.add(VkDialogManager::OK);
+        choose("Save");
+        Dumped d = dumpOf(path);
+        EXPECT_EQ(d.dump.find("Warning"), std::string::npos) << d.dump;
+        EXPECT_EQ(d.links, links);
+    }
+
+    std::set<std::string> withEdits(std::initializer_list<const char *> gone, std::initializer_list<const char *> added) {
+        std::set<std::string> links = out0.links;
+        for (const char *g : gone)
+            EXPECT_EQ(links.erase(g), 1u) << g;
+        links.insert(added.begin(), added.end());
+        return links;
+    }
+
+    VkScriptResponder script;
+    GraphWindow *window = nullptr;
+    sb::TempDir folder{"link-gestures"};
+    std::string path;
+    Dumped out0;
+};
+
+TEST_F(LinkGestures, DrawingAnArcAddsTheLink) {
+    testing::internal::CaptureStdout();
+    drawArc("obj_1", "shape_0");
+    std::string trace = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(arcs().count("obj_1>shape_0"));
+    EXPECT_TRUE(drawnArcs().count("obj_1>shape_0"));
+    EXPECT_EQ(tavo_tables.obj[1].h.obj_shape_link, 0u);
+    EXPECT_NE(trace.find("parent = obj_1, child = shape_0\n"), std::string::npos) << trace;
+    EXPECT_TRUE(script.log().empty() || lastWarning().empty());
+    saveAndReadBack(withEdits({}, {"obj_1>shape_0"}));
+}
+
+TEST_F(LinkGestures, MovingEachEndOfAnArc) {
+    // The child end: obj_0's material becomes mat_1.
+    moveEnd("obj_0", "mat_0", true, "mat_1");
+    EXPECT_TRUE(arcs().count("obj_0>mat_1"));
+    EXPECT_FALSE(arcs().count("obj_0>mat_0"));
+    EXPECT_FALSE(drawnArcs().count("obj_0>mat_0"));
+    EXPECT_EQ(tavo_tables.obj[0].h.obj_mat_link, 1u);
+    // The parent end: tex_1 goes from mat_1 to mat_0, 4 bytes from one material to the other.
+    moveEnd("mat_1", "tex_1", false, "mat_0");
+    EXPECT_TRUE(arcs().count("mat_0>tex_1"));
+    EXPECT_FALSE(arcs().count("mat_1>tex_1"));
+    EXPECT_EQ(tavo_tables.mat[0].tex_index, (std::vector<u32>{0, 1}));
+    EXPECT_EQ(tavo_tables.mat[1].h.tex_num, 0u);
+    EXPECT_TRUE(lastWarning().empty()) << lastWarning();
+    saveAndReadBack(withEdits({"obj_0>mat_0", "mat_1>tex_1"}, {"obj_0>mat_1", "mat_0>tex_1"}));
+}
+
+// Moving obj_1's material arc onto obj_0, which has a material: the arc to the material it had goes.
+TEST_F(LinkGestures, MovingASingleLinkOntoAParentDropsItsFormerArc) {
+    moveEnd("obj_1", "mat_1", false, "obj_0");
+    EXPECT_TRUE(arcs().count("obj_0>mat_1"));
+    EXPECT_FALSE(arcs().count("obj_0>mat_0"));
+    EXPECT_FALSE(drawnArcs().count("obj_0>mat_0"));
+    EXPECT_FALSE(arcs().count("obj_1>mat_1"));
+    saveAndReadBack(withEdits({"obj_1>mat_1", "obj_0>mat_0"}, {"obj_0>mat_1"}));
+}
+
+TEST_F(LinkGestures, DeleteLinkOnASelectedArc) {
+    click(middle("scene_0", "obj_1"));
+    testing::internal::CaptureStdout();
+    choose("Delete Link");
+    std::string trace = testing::internal::GetCapturedStdout();
+    EXPECT_NE(trace.find("Delete Link.\n"), std::string::npos);
+    EXPECT_NE(trace.find("from scene_0\nto   obj_1\n"), std::string::npos) << trace;
+    EXPECT_FALSE(arcs().count("scene_0>obj_1"));
+    EXPECT_FALSE(drawnArcs().count("scene_0>obj_1"));
+    EXPECT_EQ(tavo_tables.sh.scene_obj_link_num, 1u);
+    saveAndReadBack(withEdits({"scene_0>obj_1"}, {}));
+    open(path);
+    EXPECT_FALSE(arcs().count("scene_0>obj_1")) << "the second Open shows the saved links";
+}
+
+TEST_F(LinkGestures, RefusedGesturesWarnAndChangeNothing) {
+    std::set<std::string> before = arcs();
+    drawArc("obj_0", "mat_1"); // obj_0 has a material
+    expectRefused(before, "Can't add link!");
+    drawArc("obj_2", "obj_0"); // obj_2 is obj_0's child
+    expectRefused(before, "Can't add link!\nobj_2 is a child of obj_0");
+    moveEnd("obj_0", "mat_0", true, "mat_0"); // dropped back on its own node
+    expectRefused(before, "Can't change link!");
+    moveEnd("obj_0", "obj_2", true, "obj_0"); // a link from obj_0 to itself
+    expectRefused(before, "Can't change link!");
+    click(middle("scene_0", "cam_0"));
+    choose("Delete Link");
+    expectRefused(before, "Can't delete link!");
+    click({2, 2}); // the background: no arc selected
+    choose("Delete Link");
+    expectRefused(before, "No link selected!");
+    size_t posted = script.log().size();
+    choose("Edit Mode"); // off: Delete Link does nothing at all
+    click(middle("scene_0", "obj_1"));
+    choose("Delete Link");
+    EXPECT_EQ(script.log().size(), posted);
+    EXPECT_TRUE(arcs().count("scene_0>obj_1"));
+}
+
+TEST_F(LinkGestures, ANewNodeLinksToNothing) {
+    // A double click on the background, away from nodes and arcs.
+    XPoint spot{4, 4};
+    xdotool("mousemove --sync " + at(screen(spot)) + " click --repeat 2 --delay 60 1");
+    VkNode *created = window->graph()->find("newNode");
+    ASSERT_NE(created, nullptr);
+    EXPECT_STREQ(created->label(), "New Node");
+    ASSERT_NE(created->baseWidget(), nullptr);
+    EXPECT_TRUE(XtIsManaged(created->baseWidget()));
+    std::set<std::string> before = arcs();
+    drawArc("newNode", "obj_1");
+    expectRefused(before, "Can't add link!");
+    drawArc("obj_1", "newNode");
+    expectRefused(before, "Can't add link!");
+}
+
+// A picture of the graph after a few edits, for a person to look at.
+TEST_F(LinkGestures, ScreenshotAfterEdits) {
+    drawArc("obj_1", "shape_0");
+    moveEnd("obj_0", "mat_0", true, "mat_1");
+    click(middle("scene_0", "cam_0"));
+    const char *dirs = std::getenv("LINK_SHOTS_DIR");
+    std::string file = (dirs ? std::string(dirs) : folder.dir()) + "/link_edits.png";
+    std::string error;
+    EXPECT_TRUE(VkScreenshot::saveWindow(theApplication->display(), XtWindow(window->shellWidget()), file, error))
+        << error;
+}
+
+// The widget's report of a gesture, as the pointer would make it, for a scene larger than the view.
+void report(Widget graph, const char *list, Widget oldFrom, Widget oldTo, Widget newFrom, Widget newTo) {
+    SgGraphCallbackStruct cb{};
+    cb.reason = list == std::string(SgNnewArcCallback) ? SgCR_NEW_ARC : SgCR_ARC_MOVED;
+    cb.interactive = True;
+    cb.old_from = oldFrom;
+    cb.old_to = oldTo;
+    cb.new_from = newFrom;
+    cb.new_to = newTo;
+    cb.doit = True;
+    XtCallCallbacks(graph, list, &cb);
+}
+
+// The same edits in the editor and with tavoedit give the same file.
+TEST_F(LinkGestures, TheEditorAndTavoeditWriteTheSameBytes) {
+    std::string example = folder.path("example.tavo");
+    writeBytes(example, readBytes(EXAMPLE_SCENE));
+    script.add(VkDialogManager::OK);
+    choose("New");
+    open(example);
+    Widget g = graphWidget();
+    testing::internal::CaptureStdout();
+    report(g, SgNnewArcCallback, nullptr, nullptr, node("obj_6"), node("obj_7"));
+    SgGraphSelectArc(g, SgGraphFindArc(g, node("obj_0"), node("obj_2")));
+    choose("Delete Link");
+    report(g, SgNarcMovedCallback, node("obj_0"), node("obj_3"), node("obj_6"), node("obj_3"));
+    report(g, SgNarcMovedCallback, node("mat_1"), node("tex_0"), node("mat_1"), node("tex_1"));
+    report(g, SgNarcMovedCallback, node("obj_1"), node("mat_0"), node("obj_6"), node("mat_0"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(lastWarning().empty()) << lastWarning();
+    EXPECT_FALSE(arcs().count("obj_6>mat_1")) << "obj_6's former material arc";
+    std::string edited = folder.path("editor.tavo");
+    script.addFile(edited);
+    choose("Save As...");
+
+    std::string scripted = folder.path("tavoedit.tavo");
+    std::string command = std::string(TAVOEDIT) + " " + example + " -o " + scripted +
+                          " link obj_6 obj_7 unlink obj_0 obj_2 relink obj_0 obj_3 obj_6 obj_3"
+                          " relink mat_1 tex_0 mat_1 tex_1 relink obj_1 mat_0 obj_6 mat_0";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    sb::Bytes bytes = readBytes(edited);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes, readBytes(scripted));
+    EXPECT_NE(bytes, readBytes(example));
+    EXPECT_EQ(dumpOf(edited).dump.find("Warning"), std::string::npos);
+}
+
+} // namespace
