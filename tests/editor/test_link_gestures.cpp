@@ -176,8 +176,10 @@ protected:
         return {short((a.x + b.x) / 2), short((a.y + b.y) / 2)};
     }
 
+    // A move with --sync waits until the pointer moves, so every gesture starts from a corner the
+    // tests never use.
     void xdotool(const std::string &args) {
-        std::string command = "xdotool " + args;
+        std::string command = "xdotool mousemove 1279 1023 " + args;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         settle();
     }
@@ -196,10 +198,16 @@ protected:
         drag(nearEnd(parent, child, head), centre(node(target)));
     }
 
-    // The tables and graph must not have changed since `arcsBefore`.
-    void expectRefused(const std::set<std::string> &arcsBefore, const char *warning) {
+    // The gesture must post `warning` (its first line, or the whole text) and change neither the
+    // graph nor the tables.
+    void expectRefused(const std::function<void()> &gesture, const char *warning) {
+        std::set<std::string> arcsBefore = arcs(), drawnBefore = drawnArcs();
+        size_t posted = script.log().size();
+        gesture();
+        ASSERT_EQ(script.log().size(), posted + 1) << "no warning for " << warning;
         EXPECT_EQ(lastWarning().rfind(warning, 0), 0u) << lastWarning();
         EXPECT_EQ(arcs(), arcsBefore);
+        EXPECT_EQ(drawnArcs(), drawnBefore);
         std::string saved = folder.path("check.tavo");
         ASSERT_EQ(tavowrite(saved.c_str()), 0);
         EXPECT_EQ(readBytes(saved), readBytes(path)) << "a refused gesture changed the tables";
@@ -284,21 +292,29 @@ TEST_F(LinkGestures, DeleteLinkOnASelectedArc) {
 }
 
 TEST_F(LinkGestures, RefusedGesturesWarnAndChangeNothing) {
-    std::set<std::string> before = arcs();
-    drawArc("obj_0", "mat_1"); // obj_0 has a material
-    expectRefused(before, "Can't add link!");
-    drawArc("obj_2", "obj_0"); // obj_2 is obj_0's child
-    expectRefused(before, "Can't add link!\nobj_2 is a child of obj_0");
-    moveEnd("obj_0", "mat_0", true, "mat_0"); // dropped back on its own node
-    expectRefused(before, "Can't change link!");
-    moveEnd("obj_0", "obj_2", true, "obj_0"); // a link from obj_0 to itself
-    expectRefused(before, "Can't change link!");
-    click(middle("scene_0", "cam_0"));
-    choose("Delete Link");
-    expectRefused(before, "Can't delete link!");
-    click({2, 2}); // the background: no arc selected
-    choose("Delete Link");
-    expectRefused(before, "No link selected!");
+    expectRefused([&] { drawArc("obj_0", "mat_1"); }, "Can't add link!\nobj_0 already has a material (mat_0)");
+    expectRefused([&] { drawArc("obj_2", "obj_0"); }, "Can't add link!\nobj_2 is a child of obj_0");
+    testing::internal::CaptureStdout();
+    expectRefused([&] { moveEnd("obj_0", "mat_0", true, "mat_0"); },
+                  "Can't change link!\nthe end was dropped back on its own node");
+    std::string trace = testing::internal::GetCapturedStdout();
+    EXPECT_NE(trace.find("In arcMovedCallback\nnew Parent obj_0\nnew Child mat_0\nold Parent obj_0\nold Child mat_0\n"),
+              std::string::npos)
+        << trace;
+    expectRefused([&] { moveEnd("obj_0", "obj_2", true, "obj_0"); }, "Can't change link!\na link from obj_0 to itself");
+    expectRefused([&] { moveEnd("obj_0", "obj_2", false, "obj_2"); }, "Can't change link!\na link from obj_2 to itself");
+    expectRefused(
+        [&] {
+            click(middle("scene_0", "cam_0"));
+            choose("Delete Link");
+        },
+        "Can't delete link!");
+    expectRefused(
+        [&] {
+            click({2, 2}); // the background: the selection is cleared
+            choose("Delete Link");
+        },
+        "No link selected!");
     size_t posted = script.log().size();
     choose("Edit Mode"); // off: Delete Link does nothing at all
     click(middle("scene_0", "obj_1"));
@@ -316,11 +332,8 @@ TEST_F(LinkGestures, ANewNodeLinksToNothing) {
     EXPECT_STREQ(created->label(), "New Node");
     ASSERT_NE(created->baseWidget(), nullptr);
     EXPECT_TRUE(XtIsManaged(created->baseWidget()));
-    std::set<std::string> before = arcs();
-    drawArc("newNode", "obj_1");
-    expectRefused(before, "Can't add link!");
-    drawArc("obj_1", "newNode");
-    expectRefused(before, "Can't add link!");
+    expectRefused([&] { drawArc("newNode", "obj_1"); }, "Can't add link!");
+    expectRefused([&] { drawArc("obj_1", "newNode"); }, "Can't add link!");
 }
 
 // A picture of the graph after a few edits, for a person to look at.
