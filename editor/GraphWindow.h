@@ -43,7 +43,8 @@ public:
     void arcMoved(Widget w, XtPointer callData);
     void deleteLinkMenu(Widget w, XtPointer callData);
     int tavoAddLink(TavoVkNode *parent, TavoVkNode *child);
-    int tavoModifyLink(TavoVkNode *oldParent, TavoVkNode *oldChild, TavoVkNode *newParent, TavoVkNode *newChild);
+    int tavoModifyLink(TavoVkNode *oldParent, TavoVkNode *oldChild, TavoVkNode *newParent,
+                       TavoVkNode *newChild);
     int tavoDeleteLink(TavoVkNode *parent, TavoVkNode *child);
     void deleteLink(TavoVkNode *parent, TavoVkNode *child);
     void deleteDupChild(TavoVkNode *parent, TavoVkNode *child);

@@ -10,6 +10,7 @@
 
 #include <Xm/Xm.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -138,8 +139,8 @@ void GraphWindow::deleteLinkMenu(Widget, XtPointer) {
     }
     Widget from = nullptr, to = nullptr;
     SgGraphGetArcNodes(gw, arcs[0], &from, &to);
-    std::printf("arc %p: from widget %p, to widget %p\n", static_cast<void *>(arcs[0]), static_cast<void *>(from),
-                static_cast<void *>(to));
+    std::printf("arc %p: from widget %p, to widget %p\n", static_cast<void *>(arcs[0]),
+                static_cast<void *>(from), static_cast<void *>(to));
     TavoVkNode *parent = nodeOf(from);
     TavoVkNode *child = nodeOf(to);
     std::printf("from %s\n", nameOf(parent));

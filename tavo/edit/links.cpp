@@ -20,10 +20,11 @@ struct KindInfo {
 };
 
 constexpr KindInfo kinds[] = {
-    {SCENE_HEADER_TAG, "scene", "scene"}, {OBJ_TAG, "obj", "object"},      {SHAPE_TAG, "shape", "shape"},
-    {PART_TAG, "part", "part"},           {MAT_TAG, "mat", "material"},    {TEX_TAG, "tex", "texture"},
-    {ANIM_GROUP_TAG, "anim", "animation"}, {CAM_TAG, "cam", "camera"},     {LIGHT_TAG, "light", "light"},
-    {ENV_TAG, "env", "environment"},
+    {SCENE_HEADER_TAG, "scene", "scene"},  {OBJ_TAG, "obj", "object"},
+    {SHAPE_TAG, "shape", "shape"},         {PART_TAG, "part", "part"},
+    {MAT_TAG, "mat", "material"},          {TEX_TAG, "tex", "texture"},
+    {ANIM_GROUP_TAG, "anim", "animation"}, {CAM_TAG, "cam", "camera"},
+    {LIGHT_TAG, "light", "light"},         {ENV_TAG, "env", "environment"},
 };
 
 const KindInfo *kind_of(u32 tag) {
@@ -228,7 +229,8 @@ std::string obj_child_refusal(u32 p, u32 c) {
 }
 
 std::string has_parent(u32 c) {
-    return node_text(OBJ_TAG, c) + " already has a parent (" + node_text(OBJ_TAG, obj[c].h.obj_parent_link) + ")";
+    return node_text(OBJ_TAG, c) + " already has a parent (" + node_text(OBJ_TAG, obj[c].h.obj_parent_link) +
+           ")";
 }
 
 // ---------------------------------------------------------------- single links
@@ -281,8 +283,8 @@ int add_single(u32 parent_tag, u32 parent, u32 child_tag, u32 child, std::string
     if (!link)
         return no_such_pair(why, parent_tag, child_tag);
     if (*link != none)
-        return refuse(why, node_text(parent_tag, parent) + " already has a " + kind_of(child_tag)->table + " (" +
-                               node_text(child_tag, *link) + ")");
+        return refuse(why, node_text(parent_tag, parent) + " already has a " + kind_of(child_tag)->table +
+                               " (" + node_text(child_tag, *link) + ")");
     *link = child;
     return 1;
 }
@@ -295,8 +297,8 @@ int change_single(u32 parent_tag, u32 parent, u32 child_tag, u32 new_child, std:
         return no_such_pair(why, parent_tag, child_tag);
     if (*link == new_child) {
         std::printf("already linked ??\n");
-        return refuse(why, node_text(parent_tag, parent) + " is linked to " + node_text(child_tag, new_child) +
-                               " already");
+        return refuse(why, node_text(parent_tag, parent) + " is linked to " +
+                               node_text(child_tag, new_child) + " already");
     }
     *link = new_child;
     return 1;
@@ -471,8 +473,8 @@ int change_mat_tex(u32 m, u32 old_tex, u32 new_tex) {
 
 int isOnly1child(u32 parent_tag, u32 child_tag) {
     static const u32 only1child[][2] = {
-        {OBJ_TAG, SHAPE_TAG},  {OBJ_TAG, MAT_TAG}, {OBJ_TAG, ANIM_GROUP_TAG},
-        {SHAPE_TAG, MAT_TAG},  {PART_TAG, MAT_TAG}, {0, 0},
+        {OBJ_TAG, SHAPE_TAG}, {OBJ_TAG, MAT_TAG},  {OBJ_TAG, ANIM_GROUP_TAG},
+        {SHAPE_TAG, MAT_TAG}, {PART_TAG, MAT_TAG}, {0, 0},
     };
     for (int i = 0; only1child[i][0] != 0; ++i)
         if (only1child[i][0] == parent_tag && only1child[i][1] == child_tag)
@@ -509,7 +511,8 @@ int already_changed(std::string *why, u32 parent_tag, u32 parent, u32 child_tag,
 
 int already_linked(std::string *why, u32 parent_tag, u32 parent, u32 child_tag, u32 child) {
     std::printf("already linked ??\n");
-    return refuse(why, node_text(parent_tag, parent) + " is linked to " + node_text(child_tag, child) + " already");
+    return refuse(why, node_text(parent_tag, parent) + " is linked to " + node_text(child_tag, child) +
+                           " already");
 }
 
 } // namespace
@@ -554,7 +557,8 @@ int tavoModifyLinkObj(u32 child_tag, u32 new_child, u32 old_child, u32 parent, s
 
 namespace {
 
-int modify_mat_link(u32 parent_tag, u32 child_tag, u32 new_child, u32 old_child, u32 parent, std::string *why) {
+int modify_mat_link(u32 parent_tag, u32 child_tag, u32 new_child, u32 old_child, u32 parent,
+                    std::string *why) {
     if (child_tag != MAT_TAG)
         return no_such_pair(why, parent_tag, child_tag);
     if (!single_links_to(parent_tag, parent, MAT_TAG, old_child))
@@ -593,7 +597,8 @@ bool parent_is(u32 c, u32 q) {
 
 } // namespace
 
-int tavoModifyLinkSceneP(u32 child_tag, u32 child, u32, u32 old_parent_tag, u32 old_parent, std::string *why) {
+int tavoModifyLinkSceneP(u32 child_tag, u32 child, u32, u32 old_parent_tag, u32 old_parent,
+                         std::string *why) {
     if (child_tag != OBJ_TAG || old_parent_tag != OBJ_TAG)
         return refuse(why, "only an object's child link moves to the scene");
     if (!parent_is(child, old_parent))
@@ -760,8 +765,8 @@ int modify_parent_end(const End &old_p, const End &new_p, const End &c, std::str
 
 } // namespace
 
-int tavoModifyLink(const char *old_parent, const char *old_child, const char *new_parent, const char *new_child,
-                   std::string *why) {
+int tavoModifyLink(const char *old_parent, const char *old_child, const char *new_parent,
+                   const char *new_child, std::string *why) {
     std::printf("old parent = %s, old child = %s\n", old_parent, old_child);
     std::printf("new parent = %s, new child = %s\n", new_parent, new_child);
     End op = decode(old_parent, "old parent = ");

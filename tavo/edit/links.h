@@ -17,8 +17,8 @@
 int tavoAddLink(const char *parent, const char *child, std::string *why = nullptr);
 // Moves one end of the link old_parent -> old_child: to new_child under the same parent (the child
 // end), or to new_parent for the same child (the parent end).
-int tavoModifyLink(const char *old_parent, const char *old_child, const char *new_parent, const char *new_child,
-                   std::string *why = nullptr);
+int tavoModifyLink(const char *old_parent, const char *old_child, const char *new_parent,
+                   const char *new_child, std::string *why = nullptr);
 // Deletes the link parent -> child. A link that is not in the tables leaves them as they are and
 // counts as done: the caller still takes the arc away.
 int tavoDeleteLink(const char *parent, const char *child, std::string *why = nullptr);

@@ -54,7 +54,8 @@ sb::Bytes readBytes(const std::string &path) {
 }
 
 void writeBytes(const std::string &path, const sb::Bytes &bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // The dump of a file read back and its link lines as "parent>child".
@@ -183,7 +184,9 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         settle();
     }
-    static std::string at(std::pair<int, int> p) { return std::to_string(p.first) + " " + std::to_string(p.second); }
+    static std::string at(std::pair<int, int> p) {
+        return std::to_string(p.first) + " " + std::to_string(p.second);
+    }
     // Press at `from`, move through the midway point, release at `to` (graph widget points).
     void drag(XPoint from, XPoint to) {
         XPoint mid{short((from.x + to.x) / 2), short((from.y + to.y) / 2)};
@@ -222,7 +225,8 @@ protected:
         EXPECT_EQ(d.links, links);
     }
 
-    std::set<std::string> withEdits(std::initializer_list<const char *> gone, std::initializer_list<const char *> added) {
+    std::set<std::string> withEdits(std::initializer_list<const char *> gone,
+                                    std::initializer_list<const char *> added) {
         std::set<std::string> links = out0.links;
         for (const char *g : gone)
             EXPECT_EQ(links.erase(g), 1u) << g;
@@ -292,17 +296,22 @@ TEST_F(LinkGestures, DeleteLinkOnASelectedArc) {
 }
 
 TEST_F(LinkGestures, RefusedGesturesWarnAndChangeNothing) {
-    expectRefused([&] { drawArc("obj_0", "mat_1"); }, "Can't add link!\nobj_0 already has a material (mat_0)");
+    expectRefused([&] { drawArc("obj_0", "mat_1"); },
+                  "Can't add link!\nobj_0 already has a material (mat_0)");
     expectRefused([&] { drawArc("obj_2", "obj_0"); }, "Can't add link!\nobj_2 is a child of obj_0");
     testing::internal::CaptureStdout();
     expectRefused([&] { moveEnd("obj_0", "mat_0", true, "mat_0"); },
                   "Can't change link!\nthe end was dropped back on its own node");
     std::string trace = testing::internal::GetCapturedStdout();
-    EXPECT_NE(trace.find("In arcMovedCallback\nnew Parent obj_0\nnew Child mat_0\nold Parent obj_0\nold Child mat_0\n"),
-              std::string::npos)
+    EXPECT_NE(
+        trace.find(
+            "In arcMovedCallback\nnew Parent obj_0\nnew Child mat_0\nold Parent obj_0\nold Child mat_0\n"),
+        std::string::npos)
         << trace;
-    expectRefused([&] { moveEnd("obj_0", "obj_2", true, "obj_0"); }, "Can't change link!\na link from obj_0 to itself");
-    expectRefused([&] { moveEnd("obj_0", "obj_2", false, "obj_2"); }, "Can't change link!\na link from obj_2 to itself");
+    expectRefused([&] { moveEnd("obj_0", "obj_2", true, "obj_0"); },
+                  "Can't change link!\na link from obj_0 to itself");
+    expectRefused([&] { moveEnd("obj_0", "obj_2", false, "obj_2"); },
+                  "Can't change link!\na link from obj_2 to itself");
     expectRefused(
         [&] {
             click(middle("scene_0", "cam_0"));
@@ -344,7 +353,8 @@ TEST_F(LinkGestures, ScreenshotAfterEdits) {
     const char *dirs = std::getenv("LINK_SHOTS_DIR");
     std::string file = (dirs ? std::string(dirs) : folder.dir()) + "/link_edits.png";
     std::string error;
-    EXPECT_TRUE(VkScreenshot::saveWindow(theApplication->display(), XtWindow(window->shellWidget()), file, error))
+    EXPECT_TRUE(
+        VkScreenshot::saveWindow(theApplication->display(), XtWindow(window->shellWidget()), file, error))
         << error;
 }
 

@@ -23,7 +23,8 @@ namespace {
 // obj_0 (from the scene, LOD) has children obj_2 and obj_3, shape_0, mat_0, anim_0; obj_3 has child
 // obj_6, which has child obj_10; obj_1 (from the scene) has shape_1; obj_4, obj_5, obj_9 are free;
 // obj_7 holds 32 children and obj_8 33. shape_0 has part_0 and mat_1; part_0 has mat_0, part_1 none;
-// mat_0 has tex_0, mat_1 tex 1 to 3, mat_2 none, mat_3 four textures. The scene also links env_0, cam_0, light_0 and light_1.
+// mat_0 has tex_0, mat_1 tex 1 to 3, mat_2 none, mat_3 four textures. The scene also links env_0, cam_0,
+// light_0 and light_1.
 sb::Bytes fixture() {
     sb::SceneBuilder b;
     b.scene().objLink(0).objLink(1).envLink(0).camLink(0).lightLink(0).lightLink(1);
@@ -177,8 +178,8 @@ public:
 // One edit and what must follow from it. Size deltas are the bytes added to the scene, object
 // and material lists.
 struct Case {
-    Case(const char *edit, int done, const char *why, const char *gone = "", const char *added = "", int scene = 0,
-         int objs = 0, int mats = 0)
+    Case(const char *edit, int done, const char *why, const char *gone = "", const char *added = "",
+         int scene = 0, int objs = 0, int mats = 0)
         : edit(edit), done(done), why(why), gone(gone), added(added), scene(scene), objs(objs), mats(mats) {}
     const char *edit; // "parent child" or "old_parent old_child new_parent new_child"
     int done;
@@ -238,36 +239,24 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"scene_0 obj_2", 0, "obj_2 already has a parent (obj_0)"},
         Case{"scene_0 obj_0", 0, "already linked from the scene"},
         Case{"obj_4 obj_5", 1, "", "", "obj_4 obj_5", 0, 4, 0},
-        Case{"obj_4 obj_2", 0, "already has a parent"},
-        Case{"obj_2 obj_0", 0, "obj_2 is a child of obj_0"},
+        Case{"obj_4 obj_2", 0, "already has a parent"}, Case{"obj_2 obj_0", 0, "obj_2 is a child of obj_0"},
         Case{"obj_1 shape_0", 0, "obj_1 already has a shape (shape_1)"},
-        Case{"obj_4 shape_0", 1, "", "", "obj_4 shape_0"},
-        Case{"obj_4 mat_2", 1, "", "", "obj_4 mat_2"},
-        Case{"obj_0 mat_2", 0, "already has a material"},
-        Case{"obj_4 anim_1", 1, "", "", "obj_4 anim_1"},
-        Case{"obj_0 anim_1", 0, "already has a animation"},
-        Case{"shape_1 mat_2", 1, "", "", "shape_1 mat_2"},
-        Case{"shape_0 mat_2", 0, "already has a material"},
-        Case{"part_1 mat_2", 1, "", "", "part_1 mat_2"},
+        Case{"obj_4 shape_0", 1, "", "", "obj_4 shape_0"}, Case{"obj_4 mat_2", 1, "", "", "obj_4 mat_2"},
+        Case{"obj_0 mat_2", 0, "already has a material"}, Case{"obj_4 anim_1", 1, "", "", "obj_4 anim_1"},
+        Case{"obj_0 anim_1", 0, "already has a animation"}, Case{"shape_1 mat_2", 1, "", "", "shape_1 mat_2"},
+        Case{"shape_0 mat_2", 0, "already has a material"}, Case{"part_1 mat_2", 1, "", "", "part_1 mat_2"},
         Case{"part_0 mat_1", 0, "already has a material"},
         Case{"mat_2 tex_3", 1, "", "", "mat_2 tex_3", 0, 0, 4},
-        Case{"mat_0 tex_0", 0, "mat_0 has tex_0 already"},
-        Case{"mat_1 tex_4", 0, "3 textures"},
-        Case{"mat_1 tex_3", 0, "mat_1 has tex_3 already"},
-        Case{"mat_3 tex_4", 0, "4 textures"},
-        Case{"obj_7 obj_4", 0, "32 children"},
-        Case{"obj_8 obj_4", 0, "33 children"},
+        Case{"mat_0 tex_0", 0, "mat_0 has tex_0 already"}, Case{"mat_1 tex_4", 0, "3 textures"},
+        Case{"mat_1 tex_3", 0, "mat_1 has tex_3 already"}, Case{"mat_3 tex_4", 0, "4 textures"},
+        Case{"obj_7 obj_4", 0, "32 children"}, Case{"obj_8 obj_4", 0, "33 children"},
         // Pairs that are never linked by hand.
-        Case{"scene_0 light_1", 0, "no editable link"},
-        Case{"scene_0 cam_0", 0, "no editable link"},
-        Case{"shape_1 part_1", 0, "no editable link"},
-        Case{"tex_0 mat_0", 0, "no editable link"},
-        Case{"obj_4 lod_0", 0, "no editable link"},
-        Case{"newNode obj_4", 0, "no editable link"},
+        Case{"scene_0 light_1", 0, "no editable link"}, Case{"scene_0 cam_0", 0, "no editable link"},
+        Case{"shape_1 part_1", 0, "no editable link"}, Case{"tex_0 mat_0", 0, "no editable link"},
+        Case{"obj_4 lod_0", 0, "no editable link"}, Case{"newNode obj_4", 0, "no editable link"},
         Case{"obj_4 newNode", 0, "no editable link"},
         // A link to itself and a longer loop (obj_6 under obj_3 under obj_0).
-        Case{"obj_4 obj_4", 0, "to itself"},
-        Case{"obj_6 obj_0", 0, "obj_0 is an ancestor of obj_6"},
+        Case{"obj_4 obj_4", 0, "to itself"}, Case{"obj_6 obj_0", 0, "obj_0 is an ancestor of obj_6"},
         // Records beyond their tables.
         Case{"obj_4 mat_9", 0, "mat_9 is beyond the material table (4 records)"},
         Case{"obj_99 obj_4", 0, "obj_99 is beyond the object table"},
@@ -300,16 +289,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"shape_0 part_0 shape_0 part_1", 0, "no editable link"},
         // Dropped back, both ends, a change of kind.
         Case{"obj_1 shape_1 obj_1 shape_1", 0, "dropped back on its own node"},
-        Case{"obj_0 shape_0 obj_0 mat_2", 0, "same kind"},
-        Case{"obj_0 obj_2 obj_4 obj_5", 0, "one end"},
+        Case{"obj_0 shape_0 obj_0 mat_2", 0, "same kind"}, Case{"obj_0 obj_2 obj_4 obj_5", 0, "one end"},
         // The parent end, by new parent kind.
         Case{"obj_0 obj_2 scene_0 obj_2", 1, "", "obj_0 obj_2", "scene_0 obj_2", 4, -4, 0},
         Case{"scene_0 obj_1 obj_4 obj_1", 1, "", "scene_0 obj_1", "obj_4 obj_1", -4, 4, 0},
         Case{"scene_0 obj_0 obj_2 obj_0", 0, "obj_2 is a child of obj_0"},
         Case{"obj_0 obj_3 obj_6 obj_3", 0, "obj_6 is a child of obj_3"},
         Case{"obj_3 obj_6 obj_9 obj_6", 1, "", "obj_3 obj_6", "obj_9 obj_6", 0, 0, 0},
-        Case{"obj_0 obj_2 obj_2 obj_2", 0, "to itself"},
-        Case{"obj_0 obj_2 obj_7 obj_2", 0, "32 children"},
+        Case{"obj_0 obj_2 obj_2 obj_2", 0, "to itself"}, Case{"obj_0 obj_2 obj_7 obj_2", 0, "32 children"},
         Case{"obj_0 obj_2 mat_2 obj_2", 0, "no editable link"},
         Case{"obj_0 obj_4 scene_0 obj_4", 0, "obj_0 has no link to obj_4"},
         Case{"scene_0 light_0 obj_4 light_0", 0, "cannot move"},
@@ -327,24 +314,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Links, DeleteRules,
-    ::testing::Values(Case{"scene_0 obj_1", 1, "", "scene_0 obj_1", "", -4, 0, 0},
-                      Case{"scene_0 obj_4", 1, "", "", "", 0, 0, 0},
-                      Case{"obj_0 obj_2", 1, "", "obj_0 obj_2", "", 0, -4, 0},
-                      Case{"obj_3 obj_6", 1, "", "obj_3 obj_6", "", 0, -4, 0},
-                      Case{"obj_4 obj_2", 1, "", "", "", 0, 0, 0},
-                      Case{"obj_0 shape_0", 1, "", "obj_0 shape_0", ""},
-                      Case{"obj_0 mat_0", 1, "", "obj_0 mat_0", ""},
-                      Case{"obj_0 anim_0", 1, "", "obj_0 anim_0", ""},
-                      Case{"obj_0 shape_1", 1, "", "", ""},
-                      Case{"shape_0 mat_1", 1, "", "shape_0 mat_1", ""},
-                      Case{"part_0 mat_0", 1, "", "part_0 mat_0", ""},
-                      Case{"mat_1 tex_2", 1, "", "mat_1 tex_2", "", 0, 0, -4},
-                      Case{"scene_0 light_0", 0, "not edited"},
-                      Case{"scene_0 cam_0", 0, "not edited"},
-                      Case{"scene_0 env_0", 0, "not edited"},
-                      Case{"shape_0 part_0", 0, "not edited"},
-                      Case{"obj_0 lod_0", 0, "no editable link"},
-                      Case{"obj_0 mat_9", 0, "beyond"}));
+    ::testing::Values(
+        Case{"scene_0 obj_1", 1, "", "scene_0 obj_1", "", -4, 0, 0},
+        Case{"scene_0 obj_4", 1, "", "", "", 0, 0, 0},
+        Case{"obj_0 obj_2", 1, "", "obj_0 obj_2", "", 0, -4, 0},
+        Case{"obj_3 obj_6", 1, "", "obj_3 obj_6", "", 0, -4, 0}, Case{"obj_4 obj_2", 1, "", "", "", 0, 0, 0},
+        Case{"obj_0 shape_0", 1, "", "obj_0 shape_0", ""}, Case{"obj_0 mat_0", 1, "", "obj_0 mat_0", ""},
+        Case{"obj_0 anim_0", 1, "", "obj_0 anim_0", ""}, Case{"obj_0 shape_1", 1, "", "", ""},
+        Case{"shape_0 mat_1", 1, "", "shape_0 mat_1", ""}, Case{"part_0 mat_0", 1, "", "part_0 mat_0", ""},
+        Case{"mat_1 tex_2", 1, "", "mat_1 tex_2", "", 0, 0, -4}, Case{"scene_0 light_0", 0, "not edited"},
+        Case{"scene_0 cam_0", 0, "not edited"}, Case{"scene_0 env_0", 0, "not edited"},
+        Case{"shape_0 part_0", 0, "not edited"}, Case{"obj_0 lod_0", 0, "no editable link"},
+        Case{"obj_0 mat_9", 0, "beyond"}));
 
 // What the rules leave in the records beyond the link lines: parent links, counts, "none" values.
 TEST_F(Links, ParentLinksCountsAndNoneValues) {
@@ -396,8 +377,8 @@ TEST_F(Links, ASequenceOfEditsOnTheExampleSavesACleanFile) {
     EXPECT_EQ(tavoAddLink("obj_7", "obj_6"), 0) << "obj_7 is under obj_6";
     testing::internal::GetCapturedStdout();
     expectSaved("obj_0 obj_2;obj_0 obj_3;mat_1 tex_0;scene_0 obj_10;obj_0 mat_0",
-                "obj_6 obj_7;obj_6 obj_3;mat_1 tex_1;mat_0 tex_0;obj_6 obj_10;scene_0 obj_2;obj_9 mat_0", 0, 4,
-                4);
+                "obj_6 obj_7;obj_6 obj_3;mat_1 tex_1;mat_0 tex_0;obj_6 obj_10;scene_0 obj_2;obj_9 mat_0", 0,
+                4, 4);
 }
 
 // A list the reader kept as raw bytes is written back as read, so its records are not edited.
@@ -421,10 +402,11 @@ TEST_F(Links, ListsKeptAsReadAreNotEdited) {
 
 TEST(IsOnly1child, ListsTheSingleLinks) {
     const u32 pairs[][3] = {
-        {OBJ_TAG, SHAPE_TAG, 1},    {OBJ_TAG, MAT_TAG, 1},    {OBJ_TAG, ANIM_GROUP_TAG, 1},
-        {SHAPE_TAG, MAT_TAG, 1},    {PART_TAG, MAT_TAG, 1},   {OBJ_TAG, OBJ_TAG, 0},
-        {MAT_TAG, TEX_TAG, 0},      {SHAPE_TAG, PART_TAG, 0}, {SCENE_HEADER_TAG, OBJ_TAG, 0},
-        {0, 0, 0},
+        {OBJ_TAG, SHAPE_TAG, 1},        {OBJ_TAG, MAT_TAG, 1},
+        {OBJ_TAG, ANIM_GROUP_TAG, 1},   {SHAPE_TAG, MAT_TAG, 1},
+        {PART_TAG, MAT_TAG, 1},         {OBJ_TAG, OBJ_TAG, 0},
+        {MAT_TAG, TEX_TAG, 0},          {SHAPE_TAG, PART_TAG, 0},
+        {SCENE_HEADER_TAG, OBJ_TAG, 0}, {0, 0, 0},
     };
     for (const auto &p : pairs)
         EXPECT_EQ(isOnly1child(p[0], p[1]), int(p[2])) << std::hex << p[0] << " " << p[1];

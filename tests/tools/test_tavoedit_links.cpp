@@ -40,14 +40,15 @@ protected:
 };
 
 TEST_F(TavoeditLinks, EditsApplyInOrderAndTheFileReadsBackClean) {
-    ToolResult r = run_tool("tavoedit", {in, "-o", out, "link", "obj_2", "obj_0", "unlink", "obj_0", "obj_1",
-                                         "relink", "mat_0", "tex_0", "mat_0", "tex_1", "link", "scene_0", "obj_1"});
+    ToolResult r =
+        run_tool("tavoedit", {in, "-o", out, "link", "obj_2", "obj_0", "unlink", "obj_0", "obj_1", "relink",
+                              "mat_0", "tex_0", "mat_0", "tex_1", "link", "scene_0", "obj_1"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "") << "the table operations' trace stays out of the tool's output";
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(run_tool("tavodump", {out}).out.find("Warning"), std::string::npos);
-    EXPECT_EQ(links(out), (std::vector<std::string>{"mat_0 tex_1", "obj_0 mat_0", "obj_2 obj_0", "scene_0 obj_0",
-                                                    "scene_0 obj_1"}));
+    EXPECT_EQ(links(out), (std::vector<std::string>{"mat_0 tex_1", "obj_0 mat_0", "obj_2 obj_0",
+                                                    "scene_0 obj_0", "scene_0 obj_1"}));
     EXPECT_EQ(read_file(in), scene()) << "the input stays as it was";
 }
 
@@ -59,14 +60,19 @@ TEST_F(TavoeditLinks, RefusalsWriteNothing) {
         std::string err;
     };
     const Refusal refusals[] = {
-        {{"link", "obj_1", "obj_1"}, "tavoedit: link obj_1 obj_1: Can't add link! a link from obj_1 to itself\n"},
-        {{"link", "obj_1", "obj_0"}, "tavoedit: link obj_1 obj_0: Can't add link! obj_1 is a child of obj_0\n"},
+        {{"link", "obj_1", "obj_1"},
+         "tavoedit: link obj_1 obj_1: Can't add link! a link from obj_1 to itself\n"},
+        {{"link", "obj_1", "obj_0"},
+         "tavoedit: link obj_1 obj_0: Can't add link! obj_1 is a child of obj_0\n"},
         {{"link", "mat_0", "tex_7"},
          "tavoedit: link mat_0 tex_7: Can't add link! tex_7 is beyond the texture table (2 records)\n"},
-        {{"link", "obj_2", "cube"}, "tavoedit: link obj_2 cube: Can't add link! cube is not the name of a record's node\n"},
-        {{"unlink", "obj_0", "obj_2"}, "tavoedit: unlink obj_0 obj_2: Can't delete link! obj_0 has no link to obj_2\n"},
+        {{"link", "obj_2", "cube"},
+         "tavoedit: link obj_2 cube: Can't add link! cube is not the name of a record's node\n"},
+        {{"unlink", "obj_0", "obj_2"},
+         "tavoedit: unlink obj_0 obj_2: Can't delete link! obj_0 has no link to obj_2\n"},
         {{"relink", "obj_0", "obj_1", "obj_0", "obj_1"},
-         "tavoedit: relink obj_0 obj_1 obj_0 obj_1: Can't change link! the end was dropped back on its own node\n"},
+         "tavoedit: relink obj_0 obj_1 obj_0 obj_1: Can't change link! the end was dropped back on its own "
+         "node\n"},
         {{"relink", "obj_0", "obj_1", "obj_1", "obj_1"},
          "tavoedit: relink obj_0 obj_1 obj_1 obj_1: Can't change link! a link from obj_1 to itself\n"},
         // A good edit first: the batch is all or nothing.
