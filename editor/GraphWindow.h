@@ -36,26 +36,26 @@ public:
     int tavosave(const char *path);
     void struct_graph(VkGraph *graph);
 
-    // Link editing (GraphWindow_links.cpp): the gestures, the table operations on the nodes' records
-    // (1 done, 0 refused) and the graph changes that follow an accepted one.
+    // Operations of link editing, the converter and the node dialogs; nothing yet.
     void newNode(Widget w, XtPointer callData);
     void newArc(Widget w, XtPointer callData);
     void arcMoved(Widget w, XtPointer callData);
+    void nodeAction(Widget w, XtPointer callData);
     void deleteLinkMenu(Widget w, XtPointer callData);
+    void toDL(Widget w, XtPointer callData);
+    void ovipv(Widget w, XtPointer callData);
+    void ovipvi(Widget w, XtPointer callData);
+    // Takes the converter options dialog's values into the options and writes the options file.
+    void applyOptions(VkPrefDialog *pd);
+
+    // Link editing (GraphWindow_links.cpp, with newNode, newArc, arcMoved and deleteLinkMenu): the
+    // table operations on the nodes' records (1 done, 0 refused) and the graph changes that follow.
     int tavoAddLink(TavoVkNode *parent, TavoVkNode *child);
     int tavoModifyLink(TavoVkNode *oldParent, TavoVkNode *oldChild, TavoVkNode *newParent,
                        TavoVkNode *newChild);
     int tavoDeleteLink(TavoVkNode *parent, TavoVkNode *child);
     void deleteLink(TavoVkNode *parent, TavoVkNode *child);
     void deleteDupChild(TavoVkNode *parent, TavoVkNode *child);
-
-    // Operations of the converter and the node dialogs; nothing yet.
-    void nodeAction(Widget w, XtPointer callData);
-    void toDL(Widget w, XtPointer callData);
-    void ovipv(Widget w, XtPointer callData);
-    void ovipvi(Widget w, XtPointer callData);
-    // Takes the converter options dialog's values into the options and writes the options file.
-    void applyOptions(VkPrefDialog *pd);
 
     // The node widgets of the last arc drawn by the user (newArcCallback's new_from, new_to).
     Widget lastNewArcFrom() const { return _lastNewArcFrom; }
