@@ -12,6 +12,7 @@
 #include "platform/vk/VkScreenshot.h"
 #include "platform/vk/VkSimulate.h"
 #include "tavo/tavo.h"
+#include "tests/support/read_back.h"
 #include "tests/support/scene_builder.h"
 #include "tests/support/temp_dir.h"
 
@@ -66,17 +67,8 @@ struct Dumped {
 
 Dumped dumpOf(const std::string &path) {
     Dumped d;
-    std::FILE *out = std::tmpfile();
     TavoTables t;
-    TavoReadOptions opt;
-    opt.out = out;
-    opt.err = nullptr;
-    opt.exit_on_fatal = false;
-    EXPECT_EQ(tavoread_tables(t, path.c_str(), opt), 0);
-    std::rewind(out);
-    for (int c; (c = std::fgetc(out)) != EOF;)
-        d.dump += char(c);
-    std::fclose(out);
+    EXPECT_EQ(sb::readBack(path, t, &d.dump), 0);
     std::istringstream lines(d.dump);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);

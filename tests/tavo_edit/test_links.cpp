@@ -14,6 +14,7 @@
 
 #include "tavo/edit/links.h"
 #include "tavo/tavo.h"
+#include "tests/support/read_back.h"
 #include "tests/support/scene_builder.h"
 #include "tests/support/scene_check.h"
 #include "tests/support/temp_dir.h"
@@ -105,18 +106,8 @@ public:
     static ReadBack readFile(const std::string &path) {
         ReadBack r;
         r.bytes = readBytes(path);
-        std::FILE *dump = std::tmpfile();
         TavoTables t;
-        TavoReadOptions opt;
-        opt.out = dump;
-        opt.err = nullptr;
-        opt.exit_on_fatal = false;
-        EXPECT_EQ(tavoread_tables(t, path.c_str(), opt), 0);
-        std::fflush(dump);
-        std::rewind(dump);
-        for (int ch; (ch = std::fgetc(dump)) != EOF;)
-            r.dump += char(ch);
-        std::fclose(dump);
+        EXPECT_EQ(sb::readBack(path, t, &r.dump), 0);
         for (const std::string &line : split(r.dump, '\n'))
             if (line.rfind("@@@@ ", 0) == 0) {
                 std::vector<std::string> words = split(line, ' ');
@@ -157,11 +148,7 @@ public:
         EXPECT_EQ(after.links, linksAfter(gone, added));
         EXPECT_EQ(int(after.bytes.size()) - int(before.bytes.size()), scene + objs + mats);
         TavoTables t;
-        TavoReadOptions opt;
-        opt.out = nullptr;
-        opt.err = nullptr;
-        opt.exit_on_fatal = false;
-        ASSERT_EQ(tavoread_tables(t, original.c_str(), opt), 0);
+        ASSERT_EQ(sb::readBack(original, t), 0);
         EXPECT_EQ(int(fh.scene_list_num - t.fh.scene_list_num), scene);
         EXPECT_EQ(int(fh.obj_list_num - t.fh.obj_list_num), objs);
         EXPECT_EQ(int(fh.mat_list_num - t.fh.mat_list_num), mats);
