@@ -1,14 +1,17 @@
-// krimpa FILE: compresses FILE into a container written beside it with the extension ".szp".
+// krimpa [-best] FILE: compresses FILE into a container written beside it with the extension ".szp".
+// -best takes the smallest encoding instead of the quick one; both read back the same way.
 #include "krimpa/cli.h"
 #include "krimpa/container.h"
 #include "krimpa/encoder.h"
 #include "krimpa/file_io.h"
+#include "krimpa/optimal_parse.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
-int run(int argc, char **argv) {
+int run(int argc, char **argv, bool best) {
     using namespace krimpa;
     std::string input_name;
     FileBytes input;
@@ -21,7 +24,8 @@ int run(int argc, char **argv) {
         report("CREATE ERROR", output_name);
         return 1;
     }
-    const Encoding enc = compress_buffer(input.data(), input.size);
+    const Encoding enc =
+        best ? compress_buffer_best(input.data(), input.size) : compress_buffer(input.data(), input.size);
     std::fprintf(stderr, "IN=%llu OUT=%llu\n", static_cast<unsigned long long>(input.size),
                  static_cast<unsigned long long>(enc.container_size()));
     const std::vector<std::uint8_t> head = serialize_head(enc);
@@ -33,8 +37,20 @@ int run(int argc, char **argv) {
     return 0;
 }
 
+int run_quick(int argc, char **argv) {
+    return run(argc, argv, false);
+}
+
+int run_best(int argc, char **argv) {
+    return run(argc, argv, true);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    return krimpa::run_main(argc, argv, run);
+    // The option only ever comes first, so "krimpa FILE extra..." keeps ignoring what follows the
+    // name, and a file called -best is still reachable as ./-best.
+    if (argc > 1 && std::strcmp(argv[1], "-best") == 0)
+        return krimpa::run_main(argc - 1, argv + 1, run_best);
+    return krimpa::run_main(argc, argv, run_quick);
 }

@@ -3,10 +3,12 @@
 #include "krimpa/decoder.h"
 #include "krimpa/encoder.h"
 #include "krimpa/fast_match.h"
+#include "krimpa/optimal_parse.h"
 #include "krimpa/reference_match.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,6 +69,24 @@ std::vector<Generated> generate(std::mt19937 &rng) {
         while (text.size() < 2000 + 1000 * static_cast<std::size_t>(i))
             text += words[rng() % 10];
         all.push_back({"text", Bytes(text.begin(), text.end())});
+    }
+    // Lines drawn from a few long phrases with small changes, as in source code: matches of many
+    // lengths either side of 17, the costs where the cheapest parse differs most from the quick one.
+    for (int i = 0; i < 3; i++) {
+        std::vector<Bytes> phrases(12);
+        for (auto &phrase : phrases) {
+            phrase.resize(size(60) + 10);
+            for (auto &c : phrase)
+                c = static_cast<std::uint8_t>('a' + byte(8));
+        }
+        Bytes b;
+        while (b.size() < 6000) {
+            const Bytes &phrase = phrases[size(phrases.size())];
+            b.insert(b.end(), phrase.begin(), phrase.end());
+            b[b.size() - 1 - size(phrase.size())] = static_cast<std::uint8_t>('0' + byte(10));
+            b.push_back('\n');
+        }
+        all.push_back({"lines", b});
     }
     // Longer than two window lengths, so the window slides and the chain ring wraps.
     Bytes mixed;
@@ -134,6 +154,38 @@ TEST_F(Property, SameMatchOnLongInputWithRareKeys) {
         ASSERT_EQ(len, ref_len) << "at " << p;
         if (len > 0) {
             ASSERT_EQ(off, ref_off) << "at " << p;
+        }
+    }
+}
+
+// The fewest bits any parse can take, by relaxing every item from every position forwards with
+// the literal search's matches: a different walk over the same choices than the encoder's.
+std::uint64_t fewest_bits(const Bytes &in) {
+    std::vector<std::uint64_t> cost(in.size() + 1, UINT64_MAX);
+    cost[0] = 0;
+    for (std::size_t p = 0; p < in.size(); p++) {
+        cost[p + 1] = std::min(cost[p + 1], cost[p] + 9);
+        std::size_t off, len;
+        find_longest_match(in.data(), p, in.size(), off, len);
+        for (std::size_t n = 3; n <= len; n++)
+            cost[p + n] = std::min(cost[p + n], cost[p] + (n <= 17 ? 17 : 25));
+    }
+    return cost[in.size()];
+}
+
+TEST_F(Property, BestIsOptimalDecodesAndNeverLarger) {
+    for (const auto &g : generate(rng)) {
+        const Bytes &in = g.data;
+        const Encoding optimal = optimal_parse(in.data(), in.size());
+        ASSERT_EQ(encoding_bits(optimal), fewest_bits(in)) << g.kind << " size " << in.size();
+        const Encoding plain = compress_buffer(in.data(), in.size());
+        const Bytes best = serialize(compress_buffer_best(in.data(), in.size()));
+        EXPECT_LE(best.size(), plain.container_size()) << g.kind;
+        for (const Bytes &packed : {best, serialize(optimal)}) {
+            Bytes back;
+            std::string problem;
+            ASSERT_TRUE(decode_container(packed.data(), packed.size(), back, problem)) << g.kind << ": " << problem;
+            ASSERT_EQ(back, in) << g.kind;
         }
     }
 }
