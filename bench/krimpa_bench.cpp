@@ -2,9 +2,15 @@
 //   krimpa_bench match BYTES RUNS FILE...  both matchers on a BYTES-long slice from the middle of
 //                                          each file: identical output required, speed ratio
 //   krimpa_bench fast RUNS FILE...         the fast matcher on whole files, nanoseconds per byte
+//   krimpa_bench best RUNS FILE...         -best against the default: sizes, -best speed; every
+//                                          -best output must decode and never be larger
+//   krimpa_bench literal IN OUT            the whole program with the literal search instead of
+//                                          the fast matcher, to time side by side with krimpa
 // Times are medians of RUNS runs, in processor time.
 #include "krimpa/container.h"
+#include "krimpa/decoder.h"
 #include "krimpa/encoder.h"
+#include "krimpa/optimal_parse.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -93,6 +99,48 @@ int time_fast(int runs, int count, char **files) {
     return 0;
 }
 
+int compare_best(int runs, int count, char **files) {
+    std::size_t in_total = 0, plain_total = 0, best_total = 0;
+    double best_seconds = 0;
+    bool sound = true;
+    std::printf("%-22s %10s %10s %10s %8s %8s\n", "file", "bytes", "default", "-best", "smaller", "MB/s");
+    for (int i = 0; i < count; i++) {
+        const Bytes in = load(files[i]);
+        const std::size_t plain = krimpa::compress_buffer(in.data(), in.size()).container_size();
+        Bytes best;
+        const double t = median_seconds(
+            runs, [&] { best = krimpa::serialize(krimpa::compress_buffer_best(in.data(), in.size())); });
+        Bytes back;
+        std::string problem;
+        const bool ok = krimpa::decode_container(best.data(), best.size(), back, problem) && back == in &&
+                        best.size() <= plain;
+        sound = sound && ok;
+        std::printf("%-22s %10zu %10zu %10zu %7.2f%% %8.2f%s\n", base_name(files[i]), in.size(), plain,
+                    best.size(), 100.0 * (1.0 - double(best.size()) / double(plain)),
+                    double(in.size()) / 1e6 / t, ok ? "" : "  WRONG OUTPUT");
+        in_total += in.size();
+        plain_total += plain;
+        best_total += best.size();
+        best_seconds += t;
+    }
+    std::printf("-best: %zu bytes in, default %zu bytes, -best %zu bytes, output %s\n", in_total, plain_total,
+                best_total, sound ? "decodes and is never larger" : "WRONG");
+    std::printf("-best smaller than the default: %.2f%% (bar: at least 1%%)\n",
+                100.0 * (1.0 - double(best_total) / double(plain_total)));
+    std::printf("-best speed: %.2f MB/s (bar: at least 1 MB/s)\n", double(in_total) / 1e6 / best_seconds);
+    return sound ? 0 : 1;
+}
+
+int literal_program(const char *in_path, const char *out_path) {
+    const Bytes in = load(in_path);
+    const Bytes out = krimpa::serialize(krimpa::compress_buffer_reference(in.data(), in.size()));
+    FILE *f = std::fopen(out_path, "wb");
+    if (!f)
+        return 1;
+    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -101,6 +149,12 @@ int main(int argc, char **argv) {
         return compare_matchers(std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]), argc - 4, argv + 4);
     if (mode == "fast" && argc > 3)
         return time_fast(std::atoi(argv[2]), argc - 3, argv + 3);
-    std::fputs("krimpa_bench match BYTES RUNS FILE... | krimpa_bench fast RUNS FILE...\n", stderr);
+    if (mode == "best" && argc > 3)
+        return compare_best(std::atoi(argv[2]), argc - 3, argv + 3);
+    if (mode == "literal" && argc == 4)
+        return literal_program(argv[2], argv[3]);
+    std::fputs("krimpa_bench match BYTES RUNS FILE... | krimpa_bench fast RUNS FILE... |\n"
+               "krimpa_bench best RUNS FILE... | krimpa_bench literal IN OUT\n",
+               stderr);
     return 1;
 }

@@ -3,12 +3,19 @@
 //                 random data, the kinds of files the compressor meets;
 //   <worst-dir>:  inputs that used to be the costly ones for longest-match search (one long run,
 //                 a repeated 273-byte pattern, random data, a two-symbol alphabet, runs of
-//                 many lengths).
+//                 many lengths);
+//   [best-dir]:   the corpus of the -best size figure, weighted as a cartridge's contents are:
+//                 mostly text, code and model data, some samples, a little data that no longer
+//                 compresses, padding, and edge files (the smallest inputs, runs, periods,
+//                 few symbols);
+//   [big-file]:   one 24 MiB mixed file, 4 MiB of each corpus kind in turn, for the whole-program
+//                 speed figure.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -217,18 +224,59 @@ bool write(const std::filesystem::path &path, const Bytes &data) {
     return std::fclose(f) == 0 && ok;
 }
 
+
+Bytes concatenate(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes &part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+bool write_all(const std::vector<std::pair<std::filesystem::path, Bytes>> &files) {
+    for (const auto &[path, data] : files) {
+        if (!write(path, data)) {
+            std::fprintf(stderr, "krimpa_corpus: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::pair<std::filesystem::path, Bytes>> best_corpus(const std::filesystem::path &dir) {
+    Rng rng{20261216};
+    constexpr std::size_t KiB = 1024;
+    const std::string ab = "ab", abc = "abcabcabc", lazy = "abcbabbabcba";
+    return {
+        {dir / "text.txt", text(rng, MiB)},
+        {dir / "source.c", source(rng, MiB)},
+        {dir / "records.bin", records(rng, MiB)},
+        {dir / "samples.raw", samples(rng, 512 * KiB)},
+        {dir / "random.bin", random_bytes(rng, 256 * KiB)},
+        {dir / "zeros.bin", zero_runs(rng, 256 * KiB)},
+        {dir / "edge_empty.bin", Bytes()},
+        {dir / "edge_ab.bin", Bytes(ab.begin(), ab.end())},
+        {dir / "edge_abc.bin", Bytes(abc.begin(), abc.end())},
+        {dir / "edge_lazy.bin", Bytes(lazy.begin(), lazy.end())},
+        {dir / "edge_a300.bin", Bytes(300, 'a')},
+        {dir / "edge_one_run.bin", one_run(64 * KiB)},
+        {dir / "edge_pattern273.bin", pattern_273(rng, 64 * KiB)},
+        {dir / "edge_two_symbols.bin", two_symbols(rng, 64 * KiB)},
+        {dir / "edge_run_lengths.bin", run_lengths(rng, 64 * KiB)},
+    };
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc < 3) {
-        std::fputs("krimpa_corpus corpus-dir worst-dir\n", stderr);
+        std::fputs("krimpa_corpus corpus-dir worst-dir [best-dir [big-file]]\n", stderr);
         return 1;
     }
     const std::filesystem::path corpus = argv[1], worst = argv[2];
     std::filesystem::create_directories(corpus);
     std::filesystem::create_directories(worst);
     Rng rng{20261215};
-    const std::pair<std::filesystem::path, Bytes> files[] = {
+    const std::vector<std::pair<std::filesystem::path, Bytes>> files = {
         {corpus / "text.txt", text(rng, 3 * MiB)},
         {corpus / "source.c", source(rng, 3 * MiB)},
         {corpus / "records.bin", records(rng, 3 * MiB)},
@@ -241,11 +289,20 @@ int main(int argc, char **argv) {
         {worst / "two_symbols.bin", two_symbols(rng, 4 * MiB)},
         {worst / "run_lengths.bin", run_lengths(rng, 4 * MiB)},
     };
-    for (const auto &[path, data] : files) {
-        if (!write(path, data)) {
-            std::fprintf(stderr, "krimpa_corpus: cannot write %s\n", path.c_str());
+    if (!write_all(files))
+        return 1;
+    if (argc > 3) {
+        std::filesystem::create_directories(argv[3]);
+        if (!write_all(best_corpus(argv[3])))
             return 1;
-        }
+    }
+    if (argc > 4) {
+        Rng big{20261217};
+        const Bytes mixed = concatenate({text(big, 4 * MiB), source(big, 4 * MiB), records(big, 4 * MiB),
+                                         samples(big, 4 * MiB), zero_runs(big, 4 * MiB),
+                                         random_bytes(big, 4 * MiB)});
+        if (!write_all({{argv[4], mixed}}))
+            return 1;
     }
     return 0;
 }

@@ -20,9 +20,11 @@ template <class Matcher> Encoding encode(const std::uint8_t *input, std::size_t 
             continue;
         }
         // One step of lazy evaluation: give up this match for a literal only when the match at
-        // the next position is at least two bytes longer.
-        std::size_t off2, len2;
-        matcher.find(pos + 1, off2, len2);
+        // the next position is at least two bytes longer. Only such a match matters, so the
+        // search is told so and skips every shorter candidate.
+        std::size_t off2 = 0, len2 = 0;
+        if (len + 2 <= kMaxMatch)
+            matcher.find(pos + 1, off2, len2, len + 2);
         if (len + 1 < len2) {
             out.literal(input[pos]);
             pos += 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 namespace krimpa {
@@ -101,7 +102,8 @@ bool FastMatcher::walk(WindowChains &level, std::uint64_t word, std::size_t p, s
     return true;
 }
 
-void FastMatcher::find(std::size_t p, std::size_t &offset, std::size_t &length) {
+void FastMatcher::find(std::size_t p, std::size_t &offset, std::size_t &length, std::size_t at_least) {
+    assert(at_least >= kMinMatch);
     offset = 0;
     length = 0;
     // Once the long levels are in use they are kept current: data that needed them lately will
@@ -116,16 +118,18 @@ void FastMatcher::find(std::size_t p, std::size_t &offset, std::size_t &length) 
         insert_up_to(p, levels_.size() - 1, levels_.size(), short_inserted_to_);
     }
     std::size_t cap = std::min(size_ - p, kMaxMatch);
-    if (cap < kMinMatch)
+    if (cap < at_least)
         return;
     const std::uint64_t word = word_at(p);
     WindowChains &shortest = levels_.back();
     // Positions without any 3-byte match are common; they need no longer level either.
     if (shortest.oldest_in_window(word, window_start(p)) == WindowChains::kNone)
         return;
-    std::size_t best = kMinMatch - 1;
+    // Starting the walks at at_least - 1 lets the one-byte test past the best so far turn away
+    // every candidate that cannot reach at_least, before any comparison of whole words.
+    std::size_t best = at_least - 1;
     if (!long_levels_current && walk(shortest, word, p, cap, kShortChain, best, offset)) {
-        if (best >= kMinMatch)
+        if (best >= at_least)
             length = best;
         return;
     }
@@ -135,13 +139,18 @@ void FastMatcher::find(std::size_t p, std::size_t &offset, std::size_t &length) 
         const std::size_t key = level.key_length();
         if (cap < key)
             continue;
-        best = key - 1;
+        const std::size_t need = std::max(key, at_least);
+        best = need - 1;
         walk(level, word, p, cap, SIZE_MAX, best, offset);
-        if (best >= key) {
+        if (best >= need) {
             length = best;
             return;
         }
+        // Nothing here reaches need: with at_least at or above key nothing reaches at_least at
+        // all, and otherwise nothing reaches key, which bounds the shorter levels' walks.
         cap = key - 1;
+        if (cap < at_least)
+            return;
     }
 }
 

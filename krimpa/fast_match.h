@@ -2,6 +2,8 @@
 // window, farthest back among equal lengths) at a small, bounded cost per byte.
 #pragma once
 
+#include "krimpa/container.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -102,7 +104,10 @@ inline std::uint32_t WindowChains::oldest_in_window(std::uint64_t word, std::siz
 class FastMatcher {
 public:
     FastMatcher(const std::uint8_t *input, std::size_t size);
-    void find(std::size_t p, std::size_t &offset, std::size_t &length);
+    // The longest match at p, farthest back among equal lengths, if it is at least at_least bytes
+    // long; length 0 otherwise. A caller that only wants matches beyond some length saves the walk
+    // over every candidate shorter than that.
+    void find(std::size_t p, std::size_t &offset, std::size_t &length, std::size_t at_least = kMinMatch);
 
 private:
     static constexpr std::size_t kShortChain = 12;
