@@ -3,6 +3,7 @@
 #include "krimpa/decoder.h"
 #include "krimpa/encoder.h"
 #include "krimpa/file_io.h"
+#include "krimpa/optimal_parse.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,34 @@ TEST_F(Cli, FailuresLeaveNoOutput) {
         EXPECT_EQ(r.err, c.err) << c.what;
         EXPECT_EQ(listing(work_), before) << c.what;
     }
+}
+
+// -best writes its own encoding under the same name, smaller here, and unkrimpa reads it back.
+// Only a first argument is the option: after the name everything is ignored as before.
+TEST_F(Cli, BestWritesTheSmallestEncodingUnderTheSameName) {
+    std::string words;
+    for (int i = 0; words.size() < 20000; i++)
+        words += std::string("scene ") + "texture camera light "[i * 7 % 21] + "object " + std::to_string(i % 97);
+    const Bytes data(words.begin(), words.end());
+    write_file(work_ / "notes.txt", data);
+    const Bytes best = serialize(compress_buffer_best(data.data(), data.size()));
+    const Bytes plain = serialize(compress_buffer(data.data(), data.size()));
+    ASSERT_LT(best.size(), plain.size());
+
+    const Outcome r = run_krimpa({"-best", "notes.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "IN=" + std::to_string(data.size()) + " OUT=" + std::to_string(best.size()) + "\n");
+    EXPECT_EQ(read_file(work_ / "notes.szp"), best);
+    fs::remove(work_ / "notes.txt");
+    EXPECT_EQ(run_unkrimpa({"notes.szp"}).status, 0);
+    EXPECT_EQ(read_file(work_ / "notes.bin"), data);
+
+    write_file(work_ / "again.txt", data);
+    EXPECT_EQ(run_krimpa({"again.txt", "-best"}).status, 0);
+    EXPECT_EQ(read_file(work_ / "again.szp"), plain);
+    const Outcome alone = run_krimpa({"-best"});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(alone.err, "krimpa [file]\n");
 }
 
 TEST_F(Cli, DecompressesAndRoundTrips) {

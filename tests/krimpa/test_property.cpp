@@ -112,6 +112,14 @@ TEST_F(Property, SameMatchAtEveryPosition) {
         for (std::size_t p = 0; p < in.size(); p++) {
             std::size_t ref_off, ref_len, off, len;
             find_longest_match(in.data(), p, in.size(), ref_off, ref_len);
+            // A search for longer matches only, at the same position, agrees where the match
+            // is long enough and finds nothing elsewhere.
+            const std::size_t at_least = 3 + p % 23;
+            fast.find(p, off, len, at_least);
+            ASSERT_EQ(len, ref_len >= at_least ? ref_len : 0) << g.kind << " at " << p << " from " << at_least;
+            if (len > 0) {
+                ASSERT_EQ(off, ref_off) << g.kind << " at " << p << " from " << at_least;
+            }
             fast.find(p, off, len);
             ASSERT_EQ(len, ref_len) << g.kind << " size " << in.size() << " at " << p;
             if (len > 0) {
