@@ -6,7 +6,11 @@
 #      outputs compared byte for byte;
 #   2. the fast matcher's cost per byte on each whole file, worst cases included, to show that the
 #      work per byte stays bounded;
-#   3. krimpa's time over gzip -6's on the whole corpus, one process per file for both.
+#   3. krimpa -best against the default on a mixed corpus weighted as a cartridge is (text, code,
+#      model data, samples, data that no longer compresses, edge files): total sizes, -best speed;
+#   4. the default mode against the literal algorithm on one 24 MiB mixed file, whole programs
+#      side by side in one run (the literal one once: it takes about a minute), outputs compared;
+#   5. krimpa's time over gzip -6's on the whole corpus, one process per file for both.
 # Times are processor time (user + system), medians of RUNS runs: the machines are shared, and
 # processor time is far less disturbed by neighbours than the wall clock (also printed).
 # Usage: bench/krimpa.sh [build-dir]   (default build/; RUNS=5 by default)
@@ -22,7 +26,7 @@ bin=$build/bin
 
 work=$(mktemp -d /tmp/krimpa-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-"$bin/krimpa_corpus" "$work/corpus" "$work/worst"
+"$bin/krimpa_corpus" "$work/corpus" "$work/worst" "$work/best" "$work/mixed24.bin"
 files=("$work"/corpus/*)
 corpus_bytes=$(cat "${files[@]}" | wc -c)
 echo "corpus: ${#files[@]} files, $corpus_bytes bytes"
@@ -35,6 +39,10 @@ echo
 echo "== 2. fast matcher per byte on whole files (median of 3)"
 "$bin/krimpa_bench" fast 3 "${files[@]}" "$work"/worst/*
 
+echo
+echo "== 3. -best against the default on the mixed corpus (median of 3)"
+"$bin/krimpa_bench" best 3 "$work"/best/*
+
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # Prints "processor-seconds wall-seconds" for one pass of a command over every corpus file.
@@ -46,8 +54,29 @@ measure() {
 krimpa_one() { "$bin/krimpa" "$1" 2>/dev/null; }
 gzip_one() { gzip -6 -c "$1" >"$1.gz"; }
 
+# Processor seconds (user + system) of one command.
+cpu_time() {
+    local TIMEFORMAT='%3U %3S'
+    { time "$@" >/dev/null 2>&1; } 2>&1 | tail -1 | awk '{ printf "%.3f\n", $1 + $2 }'
+}
+
 echo
-echo "== 3. krimpa and gzip -6 on the whole corpus ($runs runs, alternating)"
+echo "== 4. default mode against the literal algorithm, 24 MiB mixed file, whole programs"
+big="$work/mixed24.bin"
+literal_cpu=$(cpu_time "$bin/krimpa_bench" literal "$big" "$work/literal.szp")
+: >"$work/d.txt"
+for _ in $(seq "$runs"); do
+    cpu_time "$bin/krimpa" "$big" >>"$work/d.txt"
+done
+default_cpu=$(median <"$work/d.txt")
+same=$(cmp -s "$work/literal.szp" "$work/mixed24.szp" && echo identical || echo DIFFERENT)
+echo "literal algorithm: processor ${literal_cpu} s; krimpa: processor ${default_cpu} s (median of $runs); output $same"
+awk -v l="$literal_cpu" -v d="$default_cpu" \
+    'BEGIN { printf "default mode speed over the literal algorithm: %.0fx (bar: at least 50x)\n", l / d }'
+rm -f "$big" "$work/literal.szp" "$work/mixed24.szp"
+
+echo
+echo "== 5. krimpa and gzip -6 on the whole corpus ($runs runs, alternating)"
 : >"$work/k.txt"
 : >"$work/g.txt"
 for _ in $(seq "$runs"); do

@@ -92,6 +92,10 @@ inline std::uint32_t WindowChains::oldest_in_window(std::uint64_t word, std::siz
 // next level down can stop as soon as it reaches K - 1. The long keys keep walks short where
 // short prefixes repeat everywhere (few symbols, zero-padded records); stopping at the longest
 // possible length keeps runs and repeated patterns cheap, where the oldest candidate reaches it.
+// Two levels, of 6 and 3 bytes: every level costs an insert at every position of text-like data,
+// and a third one (of 8 bytes above one of 4) cost text and records about a fifth more time than
+// it saved in walks; only inputs of two or three symbols, where 6-byte keys repeat four times as
+// often as 8-byte ones, walk longer without it (about twice as long, still bounded by the window).
 //
 // Most searches need only the 3-byte level: when its chain in the window is short, walking all
 // of it is the whole search. The longer levels are therefore filled only when a long chain needs
@@ -120,9 +124,9 @@ private:
 
     const std::uint8_t *input_;
     std::size_t size_;
-    std::array<WindowChains, 3> levels_; // keys of 8, 4 and 3 bytes
-    std::size_t short_inserted_to_ = 0;  // positions below this are in the 3-byte level ...
-    std::size_t long_inserted_to_ = 0;   // ... and below this in the others
+    std::array<WindowChains, 2> levels_; // keys of 6 and 3 bytes
+    std::size_t short_inserted_to_ = 0; // positions below this are in the 3-byte level ...
+    std::size_t long_inserted_to_ = 0;  // ... and below this in the 6-byte one
 };
 
 } // namespace krimpa
