@@ -224,7 +224,6 @@ bool write(const std::filesystem::path &path, const Bytes &data) {
     return std::fclose(f) == 0 && ok;
 }
 
-
 Bytes concatenate(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes &part : parts)
@@ -298,9 +297,9 @@ int main(int argc, char **argv) {
     }
     if (argc > 4) {
         Rng big{20261217};
-        const Bytes mixed = concatenate({text(big, 4 * MiB), source(big, 4 * MiB), records(big, 4 * MiB),
-                                         samples(big, 4 * MiB), zero_runs(big, 4 * MiB),
-                                         random_bytes(big, 4 * MiB)});
+        const Bytes mixed =
+            concatenate({text(big, 4 * MiB), source(big, 4 * MiB), records(big, 4 * MiB),
+                         samples(big, 4 * MiB), zero_runs(big, 4 * MiB), random_bytes(big, 4 * MiB)});
         if (!write_all({{argv[4], mixed}}))
             return 1;
     }

@@ -21,8 +21,7 @@ WindowChains::WindowChains(std::size_t size, std::size_t key_length)
 }
 
 FastMatcher::FastMatcher(const std::uint8_t *input, std::size_t size)
-    : input_(input),
-      size_(size), levels_{WindowChains(size, 6), WindowChains(size, kMinMatch)} {}
+    : input_(input), size_(size), levels_{WindowChains(size, 6), WindowChains(size, kMinMatch)} {}
 
 std::uint64_t FastMatcher::word_at(std::size_t q) const {
     std::uint64_t word = 0;

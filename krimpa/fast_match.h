@@ -125,8 +125,8 @@ private:
     const std::uint8_t *input_;
     std::size_t size_;
     std::array<WindowChains, 2> levels_; // keys of 6 and 3 bytes
-    std::size_t short_inserted_to_ = 0; // positions below this are in the 3-byte level ...
-    std::size_t long_inserted_to_ = 0;  // ... and below this in the 6-byte one
+    std::size_t short_inserted_to_ = 0;  // positions below this are in the 3-byte level ...
+    std::size_t long_inserted_to_ = 0;   // ... and below this in the 6-byte one
 };
 
 } // namespace krimpa

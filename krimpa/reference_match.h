@@ -26,7 +26,8 @@ void find_longest_match(const std::uint8_t *input, std::size_t p, std::size_t s,
 class ReferenceMatcher {
 public:
     ReferenceMatcher(const std::uint8_t *input, std::size_t size) : input_(input), size_(size) {}
-    void find(std::size_t p, std::size_t &offset, std::size_t &length, std::size_t at_least = kMinMatch) const {
+    void find(std::size_t p, std::size_t &offset, std::size_t &length,
+              std::size_t at_least = kMinMatch) const {
         find_longest_match(input_, p, size_, offset, length);
         if (length < at_least)
             length = 0;

@@ -216,7 +216,8 @@ TEST_F(Cli, FailuresLeaveNoOutput) {
 TEST_F(Cli, BestWritesTheSmallestEncodingUnderTheSameName) {
     std::string words;
     for (int i = 0; words.size() < 20000; i++)
-        words += std::string("scene ") + "texture camera light "[i * 7 % 21] + "object " + std::to_string(i % 97);
+        words +=
+            std::string("scene ") + "texture camera light "[i * 7 % 21] + "object " + std::to_string(i % 97);
     const Bytes data(words.begin(), words.end());
     write_file(work_ / "notes.txt", data);
     const Bytes best = serialize(compress_buffer_best(data.data(), data.size()));

@@ -116,7 +116,8 @@ TEST_F(Property, SameMatchAtEveryPosition) {
             // is long enough and finds nothing elsewhere.
             const std::size_t at_least = 3 + p % 23;
             fast.find(p, off, len, at_least);
-            ASSERT_EQ(len, ref_len >= at_least ? ref_len : 0) << g.kind << " at " << p << " from " << at_least;
+            ASSERT_EQ(len, ref_len >= at_least ? ref_len : 0)
+                << g.kind << " at " << p << " from " << at_least;
             if (len > 0) {
                 ASSERT_EQ(off, ref_off) << g.kind << " at " << p << " from " << at_least;
             }
@@ -192,7 +193,8 @@ TEST_F(Property, BestIsOptimalDecodesAndNeverLarger) {
         for (const Bytes &packed : {best, serialize(optimal)}) {
             Bytes back;
             std::string problem;
-            ASSERT_TRUE(decode_container(packed.data(), packed.size(), back, problem)) << g.kind << ": " << problem;
+            ASSERT_TRUE(decode_container(packed.data(), packed.size(), back, problem))
+                << g.kind << ": " << problem;
             ASSERT_EQ(back, in) << g.kind;
         }
     }
