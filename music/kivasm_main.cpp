@@ -65,13 +65,13 @@ int main(int argc, char **argv) {
                     throw music::ToolError(std::string("standard output: cannot write: ") +
                                            std::strerror(errno));
             } else {
-                music::writeFileAtomic(
+                music::writeOutputFile(
                     output, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
             }
             return 0;
         }
         music::Assembled result = music::assemble(music::readText(input), input);
-        music::writeFileAtomic(output, result.bytes);
+        music::writeOutputFile(output, result.bytes);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "kivasm: %s\n", e.what());
         return 1;
