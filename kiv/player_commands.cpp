@@ -156,7 +156,7 @@ u32 Fdistort(KivChannel *c, u32 p) {
 
 u32 Fenvelope(KivChannel *c, u32 p) {
     u32 k = kivReadCount(p);
-    __KivIntLoadEnvelope(c, rd32(c->song + kSongEnvelopes) + 7u * k);
+    __KivIntLoadEnvelope(c, rd32(c->song + kSongEnvelopes) + kivlayout::kEnvelopeBytes * k);
     return p;
 }
 

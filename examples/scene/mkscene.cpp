@@ -7,6 +7,7 @@
 // scene -> objects -> shapes -> parts -> materials -> textures -> images.
 #include "examples/scene/geometry.h"
 #include "examples/scene/pictures.h"
+#include "platform/files/usage.h"
 #include "tests/support/scene_builder.h"
 
 #include <cstdio>
@@ -202,10 +203,8 @@ void describeScene(sb::SceneBuilder &b) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mkscene OUT\n  writes the example scene to OUT\n");
-        return 2;
-    }
+    if (argc != 2 || cli::asks_for_help(argc, argv))
+        return cli::usage("usage: mkscene OUT\n  writes the example scene to OUT\n", cli::asks_for_help(argc, argv));
     try {
         sb::SceneBuilder b;
         describeScene(b);
