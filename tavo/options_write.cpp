@@ -37,14 +37,18 @@ bool write_convert_options_to(const std::string &path) {
         std::fputs("Can't write convert options: no home directory to write them to.\n", stderr);
         return false;
     }
+    // The values are printed only once the file can be written: a failed save prints nothing.
+    files::OutputFile out(path);
+    if (!out.open()) {
+        report_write_failure(out.target(), out.error());
+        return false;
+    }
     const TavobakeOpts &o = ngops;
     print_opt_values({o.dirname, o.outputfile, o.headerfile, o.label, o.scale, o.tavoinfo, o.nocomdef,
                       o.number_vertex, o.cache_size, o.strictflat, o.regmask, o.noalignpad, o.outputobj,
                       o.nogeomclr, o.outmask, o.preview});
-
-    int err = 0;
-    if (files::write_output(path, write_options, err) == files::OutputStatus::ok)
+    if (out.commit(write_options(out.stream())) == files::OutputStatus::ok)
         return true;
-    report_write_failure(files::follow_links(path), err);
+    report_write_failure(out.target(), out.error());
     return false;
 }
