@@ -85,18 +85,18 @@ u32 Fbendrange(KivChannel *c, u32 p);
 u32 Fsweep(KivChannel *c, u32 p);
 }
 
-// Offsets of the song header words the library reads.
+// Offsets of the song block and pointer bank header words the library reads.
+using kivlayout::kBankFineTune;
+using kivlayout::kBankFlags;
+using kivlayout::kBankTuning;
+using kivlayout::kBankWaveCount;
+using kivlayout::kBankWaves;
 using kivlayout::kSongBendTracks;
 using kivlayout::kSongDrumMaps;
 using kivlayout::kSongEnvelopes;
 using kivlayout::kSongOffsetWords;
 using kivlayout::kSongTracks;
 using kivlayout::kSongVolTracks;
-using kivlayout::kBankFineTune;
-using kivlayout::kBankFlags;
-using kivlayout::kBankTuning;
-using kivlayout::kBankWaveCount;
-using kivlayout::kBankWaves;
 // Offsets in a wave record.
 constexpr u32 kWaveSample = 0, kWaveKind = 8, kWavePatched = 9, kWaveLoop = 12, kWaveBook = 16;
 

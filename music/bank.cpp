@@ -141,7 +141,8 @@ std::vector<BankWave> readManifest(const std::string &text, const std::string &m
 // samples start 8-byte aligned in the sample block.
 BankFiles buildBank(const std::vector<BankWave> &waves) {
     std::uint32_t w = static_cast<std::uint32_t>(waves.size());
-    std::uint32_t tuning = kivlayout::kBankHeaderBytes, fine = tuning + ((w + 3) & ~3u), table = fine + 4 * w, records = table + 4 * w;
+    std::uint32_t tuning = kivlayout::kBankHeaderBytes, fine = tuning + ((w + 3) & ~3u), table = fine + 4 * w,
+                  records = table + 4 * w;
     std::uint32_t loops = records + ovi::kWaveRecordSize * w;
     BankFiles out;
     out.bank.resize(loops);

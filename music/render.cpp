@@ -29,7 +29,6 @@ struct Session {
     }
 };
 
-
 // The effect bank file holds offsets from its own start; the library wants a table of addresses.
 void loadEffects(const std::string &path, const std::vector<u8> &file, KivInitConfig &config, int effect) {
     u32 at = ovi::loadBuffer(file.data(), static_cast<u32>(file.size()));
@@ -52,7 +51,9 @@ void loadEffects(const std::string &path, const std::vector<u8> &file, KivInitCo
 // Whether a file has the shape of a pointer bank: its wave count and the tables it points at lie
 // inside it. A sample block (raw sample data) practically never does.
 bool looksLikeBank(const std::vector<u8> &b) {
-    auto word = [&](u32 at) { return (u32{b[at]} << 24) | (u32{b[at + 1]} << 16) | (u32{b[at + 2]} << 8) | b[at + 3]; };
+    auto word = [&](u32 at) {
+        return (u32{b[at]} << 24) | (u32{b[at + 1]} << 16) | (u32{b[at + 2]} << 8) | b[at + 3];
+    };
     if (b.size() < kivlayout::kBankHeaderBytes)
         return false;
     const u32 waves = word(kivlayout::kBankWaveCount);
@@ -83,9 +84,10 @@ bool startsEffects(const std::vector<u8> &song, const std::string &name) {
 void checkInputs(const RenderOptions &o, const std::vector<u8> &bank, const std::vector<u8> &samples,
                  const std::vector<u8> &song) {
     if (!looksLikeBank(bank))
-        throw ToolError(o.bank + (looksLikeBank(samples) ? ": is not a pointer bank, but " + o.samples +
-                                                               " is: --bank and --samples are the wrong way round"
-                                                         : ": is not a pointer bank"));
+        throw ToolError(o.bank + (looksLikeBank(samples)
+                                      ? ": is not a pointer bank, but " + o.samples +
+                                            " is: --bank and --samples are the wrong way round"
+                                      : ": is not a pointer bank"));
     if (o.song.empty())
         return;
     if (song.empty())
@@ -97,11 +99,13 @@ void checkInputs(const RenderOptions &o, const std::vector<u8> &bank, const std:
         } catch (const AsmError &) {
             effectBank = false;
         }
-        throw ToolError(o.song + (effectBank ? ": is an effect bank, not a song block (give it with --effects)"
-                                             : ": is not a song block"));
+        throw ToolError(o.song + (effectBank
+                                      ? ": is an effect bank, not a song block (give it with --effects)"
+                                      : ": is not a song block"));
     }
     if (o.effects.empty() && startsEffects(song, o.song))
-        throw ToolError(o.song + ": the song starts effects (startfx) but no effect bank was given (--effects FILE)");
+        throw ToolError(o.song +
+                        ": the song starts effects (startfx) but no effect bank was given (--effects FILE)");
 }
 
 // Warns once per voice when the player silences a note above the synthesizer's highest pitch.
@@ -262,8 +266,9 @@ bool renderTo(const RenderOptions &o, const AudioSink &sink, const std::function
     // Output frames that hold `limit` handler runs: the run at time (limit - 1) * T is the last.
     // A length in seconds is kept exactly, whether the song ends before it or not.
     const bool exact = o.seconds >= 0;
-    u64 total = exact ? static_cast<u64>(std::llround(o.seconds * o.rate))
-                      : static_cast<u64>(std::ceil(static_cast<double>(limit) * kiv_next_frame_time * o.rate / 1e6));
+    u64 total =
+        exact ? static_cast<u64>(std::llround(o.seconds * o.rate))
+              : static_cast<u64>(std::ceil(static_cast<double>(limit) * kiv_next_frame_time * o.rate / 1e6));
     u32 block = std::max<u32>(1, o.rate / 100);
     std::vector<s16> buffer(2 * static_cast<size_t>(block));
     u64 done = 0, reported = 0;

@@ -51,7 +51,8 @@ int tavowrite_tables(const TavoTables &t, const char *filename, const TavoWriteO
     if (opt.error)
         *opt.error = TavoError{};
     int error = 0;
-    switch (files::write_output(filename, [&](std::FILE *fp) { return write_lists(t, fp, opt.rules); }, error)) {
+    switch (files::write_output(
+        filename, [&](std::FILE *fp) { return write_lists(t, fp, opt.rules); }, error)) {
     case files::OutputStatus::ok:
         return 0;
     case files::OutputStatus::open_error:

@@ -2,17 +2,18 @@
 // dump with its link lines on standard output.
 #include <cstdio>
 
-#include "tools/older_rules.h"
 #include "platform/files/usage.h"
+#include "tools/older_rules.h"
 #include "tools/tool_io.h"
 
 namespace {
 
 int usage(bool asked) {
-    return cli::usage("usage: tavocheck FILE\n"
-                      "  Reads the scene file FILE with the older layout rules, checks it and prints its dump\n"
-                      "  and link lines.\n",
-                      asked);
+    return cli::usage(
+        "usage: tavocheck FILE\n"
+        "  Reads the scene file FILE with the older layout rules, checks it and prints its dump\n"
+        "  and link lines.\n",
+        asked);
 }
 
 } // namespace

@@ -34,7 +34,6 @@ const char usage_text[] = "usage: tavoedit FILE [-o OUT] EDIT...\n"
                           "    relink PARENT CHILD NEWPARENT NEWCHILD  move one end of a link\n"
                           "  NODE is a node name as the editor shows it (obj_3, scene_0).\n";
 
-
 const EditCommand *find_edit(const char *word) {
     for (const EditCommand &c : edit_commands)
         if (std::strcmp(c.word, word) == 0)

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "tavo/tavo.h"
 #include "platform/files/usage.h"
+#include "tavo/tavo.h"
 #include "tools/tool_io.h"
 
 namespace {

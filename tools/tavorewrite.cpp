@@ -2,17 +2,18 @@
 // the older layout rules.
 #include <cstdio>
 
-#include "tools/older_rules.h"
 #include "platform/files/usage.h"
+#include "tools/older_rules.h"
 #include "tools/tool_io.h"
 
 namespace {
 
 int usage(bool asked) {
-    return cli::usage("usage: tavorewrite IN OUT\n"
-                      "  Reads the scene file IN with the older layout rules, checks it, prints its dump and\n"
-                      "  link lines, and writes the scene to OUT.\n",
-                      asked);
+    return cli::usage(
+        "usage: tavorewrite IN OUT\n"
+        "  Reads the scene file IN with the older layout rules, checks it, prints its dump and\n"
+        "  link lines, and writes the scene to OUT.\n",
+        asked);
 }
 
 } // namespace

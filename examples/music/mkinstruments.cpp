@@ -83,8 +83,9 @@ bool write(const std::string &path, const std::vector<double> &wave, double peak
 
 int main(int argc, char **argv) {
     if (argc != 2 || cli::asks_for_help(argc, argv))
-        return cli::usage("usage: mkinstruments FOLDER\n  writes the example instruments' WAV files into FOLDER\n",
-                          cli::asks_for_help(argc, argv));
+        return cli::usage(
+            "usage: mkinstruments FOLDER\n  writes the example instruments' WAV files into FOLDER\n",
+            cli::asks_for_help(argc, argv));
     std::string dir = std::string(argv[1]) + "/";
     bool ok = true;
     // 523 Hz (C5): a bright lead with falling partials; 131 Hz (C3): a hollow bass of odd partials.

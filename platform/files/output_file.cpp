@@ -94,7 +94,8 @@ bool OutputFile::open() {
     // the work: it must fit the folder's name limit.
     const std::string folder = folder_of(target_);
     const long name_max = pathconf(folder.c_str(), _PC_NAME_MAX);
-    const std::size_t name_size = target_.size() - (target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1);
+    const std::size_t name_size =
+        target_.size() - (target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1);
     if (name_max > 0 && name_size > static_cast<std::size_t>(name_max))
         return fail(OutputStatus::open_error, ENAMETOOLONG);
 
@@ -112,7 +113,8 @@ bool OutputFile::open() {
         close(fd);
         return fail(OutputStatus::open_error, err);
     }
-    if (exists && (old.st_uid != geteuid() || old.st_gid != getegid()) && fchown(fd, old.st_uid, old.st_gid) != 0) {
+    if (exists && (old.st_uid != geteuid() || old.st_gid != getegid()) &&
+        fchown(fd, old.st_uid, old.st_gid) != 0) {
         // Only a privileged process can give a file away; the contents matter more than the owner.
     }
     fp_ = fdopen(fd, "wb");
@@ -194,7 +196,9 @@ OutputStatus write_output(const std::string &path, std::span<const std::uint8_t>
                           Existing existing) {
     return write_output(
         path,
-        [&](std::FILE *fp) { return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size(); },
+        [&](std::FILE *fp) {
+            return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
+        },
         error, existing);
 }
 

@@ -1,8 +1,8 @@
 #include "platform/vk/VkGraph.h"
 
+#include "platform/files/output_file.h"
 #include "platform/vk/SgGraph.h"
 #include "platform/vk/VkDialogs.h"
-#include "platform/files/output_file.h"
 
 #include <Xm/ScrolledW.h>
 #include <Xm/Xm.h>
@@ -226,8 +226,8 @@ bool VkGraph::saveToFile(const char *path, std::string &error) const {
     }
     const std::string text = dotText();
     int err = 0;
-    if (files::write_output(path, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()), err) ==
-        files::OutputStatus::ok)
+    if (files::write_output(path, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()),
+                            err) == files::OutputStatus::ok)
         return true;
     error = std::string(path) + ": " + std::strerror(err);
     return false;

@@ -136,7 +136,8 @@ TEST(Assembler, ReportsBadSourcesWithPlaceAndExpectation) {
         {"", "bad.kas:1:1: expected at least one .track or .effect section"},
         {".track 0\n  C4:4\n  wave 1\n\n",
          "bad.kas:3:1: .track 0 does not end with stop or goto: the player would run past its end"},
-        {".effect 2\n  defa 1 2 3 4 5 6 7\n  for 2\n  C4:4\n  next\n", "bad.kas:5:1: .effect 2 does not end with stop"},
+        {".effect 2\n  defa 1 2 3 4 5 6 7\n  for 2\n  C4:4\n  next\n",
+         "bad.kas:5:1: .effect 2 does not end with stop"},
         {".track 0\n  C4:4\nend:\n", "bad.kas:2:1: .track 0 does not end with stop"},
     };
     for (const ErrorCase &c : cases) {

@@ -73,7 +73,8 @@ TEST_F(CommandSet, EveryHandlerStepsExactlyPastTheAssembledOperands) {
         start(4, 1, {kivtest::Bytes{0x80}}, {0});
         const music::Bytes song = music::assemble(trackSource(c), "command.kas").bytes;
         const u32 block = ovi::loadBuffer(song.data(), static_cast<u32>(song.size()));
-        const u32 sequence = block + word(song, kivlayout::songTableEntry(word(song, kivlayout::kSongTrackCount), 0, 0));
+        const u32 sequence =
+            block + word(song, kivlayout::songTableEntry(word(song, kivlayout::kSongTrackCount), 0, 0));
         // The stop that follows is the sequence's last byte.
         const u32 stop = block + static_cast<u32>(song.size()) - 1;
         ASSERT_EQ(ovi::rd8(stop), 0x80);

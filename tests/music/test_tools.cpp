@@ -164,18 +164,20 @@ TEST(Kivrender, WritesStereoWaveAtTheChosenRate) {
 // Each input is checked before anything plays, and a wrong one is named.
 TEST(Kivrender, NamesAWrongInputBeforePlaying) {
     TempDir dir;
-    music::RenderOptions o = musictest::prepare(dir, {musictest::sineWave()},
-                                                ".envelope e 1 127 0 127 0 127 2\n.track 0\n envelope e C4:8 stop\n",
-                                                ".effect 0\n defa 1 127 0 127 0 127 2\n C4:8 stop\n");
+    music::RenderOptions o = musictest::prepare(
+        dir, {musictest::sineWave()}, ".envelope e 1 127 0 127 0 127 2\n.track 0\n envelope e C4:8 stop\n",
+        ".effect 0\n defa 1 127 0 127 0 127 2\n C4:8 stop\n");
     dir.write("empty.song", std::string());
     dir.write("fx.kas", ".envelope e 1 127 0 127 0 127 2\n.track 0\n envelope e startfx 0 C4:8 stop\n");
-    ASSERT_EQ(run(dir, std::string(KIVASM) + " " + dir.path("fx.kas") + " -o " + dir.path("fx.song")).status, 0);
+    ASSERT_EQ(run(dir, std::string(KIVASM) + " " + dir.path("fx.kas") + " -o " + dir.path("fx.song")).status,
+              0);
     const std::string out = " -o " + dir.path("x.wav");
     const std::string banks = std::string(KIVRENDER) + " --bank " + o.bank + " --samples " + o.samples + " ";
     const Case cases[] = {
         {banks + dir.path("empty.song") + out, 1, "empty.song: is empty, not a song block"},
         {std::string(KIVRENDER) + " --bank " + o.samples + " --samples " + o.bank + " " + o.song + out, 1,
-         "test.samples: is not a pointer bank, but " + o.bank + " is: --bank and --samples are the wrong way round"},
+         "test.samples: is not a pointer bank, but " + o.bank +
+             " is: --bank and --samples are the wrong way round"},
         {banks + o.effects + out, 1, "test.fx: is an effect bank, not a song block (give it with --effects)"},
         {banks + dir.path("fx.song") + out, 1,
          "fx.song: the song starts effects (startfx) but no effect bank was given (--effects FILE)"},
@@ -196,10 +198,10 @@ TEST(Kivrender, NamesAWrongInputBeforePlaying) {
 TEST(Kivrender, RendersExactlyTheSecondsAskedAndWarnsOfThePitchLimit) {
     TempDir dir;
     // The sine's root is C4: C6 and D6 ask for four times its rate, above the limit of two.
-    music::RenderOptions o = musictest::prepare(
-        dir, {musictest::sineWave()},
-        ".envelope e 1 127 0 127 0 127 2\n.track 0\n envelope e C6:8 D6:8 stop\n"
-        ".track 1\n envelope e C4:8 C6:8 stop\n");
+    music::RenderOptions o =
+        musictest::prepare(dir, {musictest::sineWave()},
+                           ".envelope e 1 127 0 127 0 127 2\n.track 0\n envelope e C6:8 D6:8 stop\n"
+                           ".track 1\n envelope e C4:8 C6:8 stop\n");
     const std::string banks = std::string(KIVRENDER) + " --bank " + o.bank + " --samples " + o.samples + " ";
     for (double seconds : {0.25, 3.0}) { // shorter and longer than the song
         Outcome r = run(dir, banks + "--seconds " + std::to_string(seconds) + " " + o.song + " -o " +
@@ -210,11 +212,12 @@ TEST(Kivrender, RendersExactlyTheSecondsAskedAndWarnsOfThePitchLimit) {
         EXPECT_EQ(music::readWav(dir.path("s.wav"), rate, channels).size(),
                   static_cast<size_t>(2 * seconds * 32000));
         // Once per voice, however many notes it silences.
-        EXPECT_EQ(r.err,
-                  "kivrender: voice 0: a note asks for 4 times its wave's rate, above the synthesizer's limit of "
-                  "2: it is silenced (play it lower, or give the wave a higher root)\n"
-                  "kivrender: voice 1: a note asks for 4 times its wave's rate, above the synthesizer's limit of "
-                  "2: it is silenced (play it lower, or give the wave a higher root)\n");
+        EXPECT_EQ(
+            r.err,
+            "kivrender: voice 0: a note asks for 4 times its wave's rate, above the synthesizer's limit of "
+            "2: it is silenced (play it lower, or give the wave a higher root)\n"
+            "kivrender: voice 1: a note asks for 4 times its wave's rate, above the synthesizer's limit of "
+            "2: it is silenced (play it lower, or give the wave a higher root)\n");
     }
 }
 

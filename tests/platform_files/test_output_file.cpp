@@ -48,13 +48,13 @@ std::vector<std::string> names_in(const std::string &dir) {
 }
 
 mode_t kind_of(const std::string &path) {
-    struct stat st{};
+    struct stat st {};
     lstat(path.c_str(), &st);
     return st.st_mode & S_IFMT;
 }
 
 mode_t mode_of(const std::string &path) {
-    struct stat st{};
+    struct stat st {};
     stat(path.c_str(), &st);
     return st.st_mode & 07777;
 }
@@ -106,67 +106,132 @@ struct Case {
 TEST(OutputFile, EveryKindOfTarget) {
     const mode_t fresh = new_file_mode();
     const Case cases[] = {
-        {"new file", [](const std::string &d) { return d + "/out"; }, Existing::replace, true, OutputStatus::ok,
-         "out", kNew, S_IFREG, fresh, {"out"}},
+        {"new file",
+         [](const std::string &d) { return d + "/out"; },
+         Existing::replace,
+         true,
+         OutputStatus::ok,
+         "out",
+         kNew,
+         S_IFREG,
+         fresh,
+         {"out"}},
         {"existing 0640 file keeps its mode",
          [](const std::string &d) {
              write_text(d + "/out", kOld, 0640);
              return d + "/out";
          },
-         Existing::replace, true, OutputStatus::ok, "out", kNew, S_IFREG, 0640, {"out"}},
+         Existing::replace,
+         true,
+         OutputStatus::ok,
+         "out",
+         kNew,
+         S_IFREG,
+         0640,
+         {"out"}},
         {"symbolic link stays a link, its target is written",
          [](const std::string &d) {
              write_text(d + "/real", kOld, 0604);
              symlink("real", (d + "/link").c_str());
              return d + "/link";
          },
-         Existing::replace, true, OutputStatus::ok, "real", kNew, S_IFREG, 0604, {"link", "real"}},
+         Existing::replace,
+         true,
+         OutputStatus::ok,
+         "real",
+         kNew,
+         S_IFREG,
+         0604,
+         {"link", "real"}},
         {"dangling link creates its target",
          [](const std::string &d) {
              symlink("made", (d + "/link").c_str());
              return d + "/link";
          },
-         Existing::replace, true, OutputStatus::ok, "made", kNew, S_IFREG, fresh, {"link", "made"}},
+         Existing::replace,
+         true,
+         OutputStatus::ok,
+         "made",
+         kNew,
+         S_IFREG,
+         fresh,
+         {"link", "made"}},
         {"failing producer leaves the old file",
          [](const std::string &d) {
              write_text(d + "/out", kOld, 0640);
              return d + "/out";
          },
-         Existing::replace, false, OutputStatus::write_error, "out", kOld, S_IFREG, 0640, {"out"}},
+         Existing::replace,
+         false,
+         OutputStatus::write_error,
+         "out",
+         kOld,
+         S_IFREG,
+         0640,
+         {"out"}},
         {"folder is refused",
          [](const std::string &d) {
              mkdir((d + "/sub").c_str(), 0755);
              return d + "/sub";
          },
-         Existing::replace, true, OutputStatus::open_error, "sub", "", S_IFDIR, 0755, {"sub"}},
+         Existing::replace,
+         true,
+         OutputStatus::open_error,
+         "sub",
+         "",
+         S_IFDIR,
+         0755,
+         {"sub"}},
         {"never-overwrite mode keeps an existing file",
          [](const std::string &d) {
              write_text(d + "/out", kOld, 0640);
              return d + "/out";
          },
-         Existing::keep, true, OutputStatus::exists, "out", kOld, S_IFREG, 0640, {"out"}},
+         Existing::keep,
+         true,
+         OutputStatus::exists,
+         "out",
+         kOld,
+         S_IFREG,
+         0640,
+         {"out"}},
         {"never-overwrite mode keeps a dangling link",
          [](const std::string &d) {
              symlink("missing", (d + "/link").c_str());
              return d + "/link";
          },
-         Existing::keep, true, OutputStatus::exists, "link", "", S_IFLNK, 0, {"link"}},
-        {"never-overwrite mode writes a new name", [](const std::string &d) { return d + "/out"; },
-         Existing::keep, true, OutputStatus::ok, "out", kNew, S_IFREG, fresh, {"out"}},
+         Existing::keep,
+         true,
+         OutputStatus::exists,
+         "link",
+         "",
+         S_IFLNK,
+         0,
+         {"link"}},
+        {"never-overwrite mode writes a new name",
+         [](const std::string &d) { return d + "/out"; },
+         Existing::keep,
+         true,
+         OutputStatus::ok,
+         "out",
+         kNew,
+         S_IFREG,
+         fresh,
+         {"out"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         sb::TempDir dir("output-file");
         const std::string path = c.setup(dir.dir());
+        const bool was_link = kind_of(path) == S_IFLNK;
         EXPECT_EQ(write_new(path, c.existing, c.producer_ok), c.status);
+        EXPECT_EQ(kind_of(path) == S_IFLNK, was_link) << "a link given as the name stays a link";
         const std::string file = dir.path(c.file);
         EXPECT_EQ(kind_of(file), c.kind_after);
         if (c.kind_after == S_IFREG) {
             EXPECT_EQ(read_text(file), c.contents);
             EXPECT_EQ(mode_of(file), c.mode_after);
         }
-        if (c.kind_after == S_IFLNK)
-            EXPECT_EQ(kind_of(path), S_IFLNK);
         EXPECT_EQ(names_in(dir.dir()), c.names_after);
     }
 }
