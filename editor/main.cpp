@@ -1,9 +1,15 @@
 // tavoeditor [FILE]: the scene graph editor. Shows a scene's records and their links as a graph;
 // FILE, when given, is opened at start.
 #include "editor/GraphWindow.h"
+#include "platform/files/usage.h"
 #include "platform/vk/VkApp.h"
 
 int main(int argc, char **argv) {
+    // Answered before the display is opened, so it works without one.
+    if (cli::asks_for_help(argc, argv))
+        return cli::usage("usage: tavoeditor [FILE] [-screenshot PNG]\n"
+                          "  The scene graph editor; FILE, when given, is opened at start.\n",
+                          true);
     VkApp *app = new VkApp("tavoeditor", &argc, argv);
     GraphWindow *window = new GraphWindow("TAVOeditor");
     app->setVersionString("TAVOeditor Version1.12-beta3  1998/2/18");

@@ -73,7 +73,7 @@ void startNoteSound(KivChannel *c, s32 i, u8 note) {
         c->wave_number = ovi::rd8(entry);
         c->pan = ovi::rd8(entry + 2) >> 1;
         u32 envelopes = ovi::rd32(c->song + kSongEnvelopes);
-        __KivIntLoadEnvelope(c, envelopes + 7u * ovi::rd8(entry + 1));
+        __KivIntLoadEnvelope(c, envelopes + kivlayout::kEnvelopeBytes * ovi::rd8(entry + 1));
         note = ovi::rd8(entry + 3);
     }
     if (!c->env_disabled)

@@ -4,6 +4,7 @@
 // there, and returns the address at which interpretation goes on (0 ends the sequence).
 #include "player_internal.h"
 
+#include <cassert>
 #include <climits>
 #include <cstdio>
 
@@ -156,7 +157,7 @@ u32 Fdistort(KivChannel *c, u32 p) {
 
 u32 Fenvelope(KivChannel *c, u32 p) {
     u32 k = kivReadCount(p);
-    __KivIntLoadEnvelope(c, rd32(c->song + kSongEnvelopes) + 7u * k);
+    __KivIntLoadEnvelope(c, rd32(c->song + kSongEnvelopes) + kivlayout::kEnvelopeBytes * k);
     return p;
 }
 
@@ -195,12 +196,15 @@ u32 Ffor(KivChannel *c, u32 p) {
     c->loop_vol_wait[d] = c->vol_track_wait;
     c->loop_bend_wait[d] = c->bend_track_wait;
     c->loop_depth = static_cast<u8>(d + 1);
+    assert(c->loop_depth <= kLoopLevels);
     return p + 1;
 }
 
 // Count 255 never runs out; count 0 wraps to 255 at its first pass and so never runs out either.
 // The track clocks are not rewound: the tracks repeat in step with the notes from the saved state.
 u32 Fnext(KivChannel *c, u32 p) {
+    // Ffor refuses a fifth level, so the stack never holds more than its four.
+    assert(c->loop_depth <= kLoopLevels);
     if (c->loop_depth == 0)
         return p;
     u8 d = static_cast<u8>(c->loop_depth - 1);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kiv.h"
+#include "kiv_layout.h"
 #include "ovi/memory.h"
 #include "ovi/os.h"
 
@@ -84,10 +85,18 @@ u32 Fbendrange(KivChannel *c, u32 p);
 u32 Fsweep(KivChannel *c, u32 p);
 }
 
-// Offsets of the header words the library reads.
-constexpr u32 kSongTracks = 4, kSongVolTracks = 8, kSongBendTracks = 12, kSongEnvelopes = 16,
-              kSongDrumMaps = 20;
-constexpr u32 kBankFlags = 16, kBankWaveCount = 32, kBankTuning = 36, kBankFineTune = 40, kBankWaves = 44;
+// Offsets of the song block and pointer bank header words the library reads.
+using kivlayout::kBankFineTune;
+using kivlayout::kBankFlags;
+using kivlayout::kBankTuning;
+using kivlayout::kBankWaveCount;
+using kivlayout::kBankWaves;
+using kivlayout::kSongBendTracks;
+using kivlayout::kSongDrumMaps;
+using kivlayout::kSongEnvelopes;
+using kivlayout::kSongOffsetWords;
+using kivlayout::kSongTracks;
+using kivlayout::kSongVolTracks;
 // Offsets in a wave record.
 constexpr u32 kWaveSample = 0, kWaveKind = 8, kWavePatched = 9, kWaveLoop = 12, kWaveBook = 16;
 

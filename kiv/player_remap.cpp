@@ -22,7 +22,7 @@ extern "C" void __KivIntRemapSong(u32 song) {
     s32 tracks = static_cast<s32>(rd32(song));
     if (rd32(song + kSongTracks) >= 1024)
         return;
-    __KivIntRemapPtrs(song + kSongTracks, song, 5);
+    __KivIntRemapPtrs(song + kSongTracks, song, kSongOffsetWords);
     __KivIntRemapPtrs(rd32(song + kSongTracks), song, tracks);
     __KivIntRemapPtrs(rd32(song + kSongVolTracks), song, tracks);
     __KivIntRemapPtrs(rd32(song + kSongBendTracks), song, tracks);

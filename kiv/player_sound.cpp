@@ -169,6 +169,10 @@ extern "C" void __KivIntProcessContinuousPitchBend(KivChannel *c) {
     }
 }
 
+extern "C" {
+void (*kiv_pitch_limit_hook)(s32 channel, f32 ratio) = nullptr;
+}
+
 extern "C" void __KivIntSetPitch(KivChannel *c, s32 i, f32 extra) {
     f32 p = c->note_pitch;
     if (c->porta_ticks != 0) {
@@ -186,6 +190,8 @@ extern "C" void __KivIntSetPitch(KivChannel *c, s32 i, f32 extra) {
     f32 ratio = __KivIntPowerOf2(static_cast<f32>(static_cast<f64>(p) * (1.0 / 12.0)));
     // The synthesizer plays at most twice a wave's natural rate; a note above that is silenced.
     if (ratio > 2.0f) {
+        if (kiv_pitch_limit_hook)
+            kiv_pitch_limit_hook(i, ratio);
         ratio = 2.0f;
         c->velocity = 0;
     }

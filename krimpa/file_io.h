@@ -1,4 +1,4 @@
-// Reading a whole input file, and writing an output so that it appears only when complete.
+// Reading a whole input file, and the output names made from the input's.
 #pragma once
 
 #include <cstddef>
@@ -35,33 +35,8 @@ private:
 // directory, a device that cannot seek) is a read error; more than max_size bytes is too_large.
 ReadStatus read_whole_file(const std::string &path, std::uint64_t max_size, FileBytes &data);
 
-enum class CommitStatus { ok, write_error, exists };
-
-// An output written to a temporary file in the final file's folder and moved into place by
-// commit(). Until then, and whenever anything fails, the final name is left untouched and the
-// temporary file is removed.
-class PendingOutput {
-public:
-    explicit PendingOutput(std::string final_path) : final_path_(std::move(final_path)) {}
-    ~PendingOutput();
-    PendingOutput(const PendingOutput &) = delete;
-    PendingOutput &operator=(const PendingOutput &) = delete;
-
-    bool create();
-    bool write_all(const std::uint8_t *data, std::size_t size);
-    // With replace false an existing final file is kept and the result is exists.
-    CommitStatus commit(bool replace);
-
-private:
-    void discard();
-    CommitStatus commit_by_rename();
-
-    std::string final_path_;
-    std::string temp_path_;
-    int fd_ = -1;
-};
-
-// "music.bin" -> "music.szp": cut at the first '.', except in leading "./" and "../" segments.
+// "music.bin" -> "music.szp": the file name cut at its first '.' (folder names keep theirs), except a
+// '.' that starts the file name: ".music.bin" -> ".music.szp", ".hidden" -> ".hidden.szp".
 std::string compressed_name(const std::string &input);
 
 // "music.szp" -> "music.bin": the last extension of the file name replaced (or ".bin" appended).

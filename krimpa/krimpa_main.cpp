@@ -5,6 +5,7 @@
 #include "krimpa/encoder.h"
 #include "krimpa/file_io.h"
 #include "krimpa/optimal_parse.h"
+#include "platform/files/output_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,8 +20,13 @@ int run(int argc, char **argv, bool best) {
         return 1;
 
     const std::string output_name = compressed_name(input_name);
-    PendingOutput output(output_name);
-    if (!output.create()) {
+    // "krimpa song.szp" would compress a container over itself, losing the original.
+    if (output_name == input_name) {
+        std::fprintf(stderr, "OUTPUT IS INPUT ERROR![%s]\n", input_name.c_str());
+        return 1;
+    }
+    files::OutputFile output(output_name);
+    if (!output.open()) {
         report("CREATE ERROR", output_name);
         return 1;
     }
@@ -29,8 +35,8 @@ int run(int argc, char **argv, bool best) {
     std::fprintf(stderr, "IN=%llu OUT=%llu\n", static_cast<unsigned long long>(input.size),
                  static_cast<unsigned long long>(enc.container_size()));
     const std::vector<std::uint8_t> head = serialize_head(enc);
-    if (!output.write_all(head.data(), head.size()) ||
-        !output.write_all(enc.bytes.data(), enc.bytes.size()) || output.commit(true) != CommitStatus::ok) {
+    if (!output.write(head.data(), head.size()) || !output.write(enc.bytes.data(), enc.bytes.size()) ||
+        output.commit() != files::OutputStatus::ok) {
         report("WRITE ERROR", output_name);
         return 1;
     }

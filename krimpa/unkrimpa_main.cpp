@@ -2,9 +2,9 @@
 #include "krimpa/cli.h"
 #include "krimpa/decoder.h"
 #include "krimpa/file_io.h"
+#include "platform/files/output_file.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace {
 
@@ -16,9 +16,9 @@ int run(int argc, char **argv) {
         return 1;
 
     const std::string output_name = decompressed_name(input_name);
-    struct stat st;
-    if (lstat(output_name.c_str(), &st) == 0) {
-        report("EXISTS", output_name);
+    files::OutputFile output(output_name, files::Existing::keep);
+    if (!output.open()) {
+        report(output.status() == files::OutputStatus::exists ? "EXISTS" : "CREATE ERROR", output_name);
         return 1;
     }
     std::vector<std::uint8_t> data;
@@ -28,22 +28,14 @@ int run(int argc, char **argv) {
         return 1;
     }
 
-    PendingOutput output(output_name);
-    if (!output.create()) {
-        report("CREATE ERROR", output_name);
-        return 1;
-    }
-    if (!output.write_all(data.data(), data.size())) {
-        report("WRITE ERROR", output_name);
-        return 1;
-    }
-    switch (output.commit(false)) {
-    case CommitStatus::ok:
+    switch (output.write(data.data(), data.size()) ? output.commit() : output.status()) {
+    case files::OutputStatus::ok:
         break;
-    case CommitStatus::exists:
+    case files::OutputStatus::exists:
         report("EXISTS", output_name);
         return 1;
-    case CommitStatus::write_error:
+    case files::OutputStatus::open_error:
+    case files::OutputStatus::write_error:
         report("WRITE ERROR", output_name);
         return 1;
     }

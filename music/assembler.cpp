@@ -6,6 +6,8 @@
 #include "music/asm.h"
 #include "music/commands.h"
 #include "music/notes.h"
+
+#include "kiv_layout.h"
 #include "source_lexer.h"
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 #include <optional>
 
 namespace music {
+
+using namespace kivlayout;
 
 void putCount(Bytes &out, unsigned count) {
     if (count < 0x80) {
@@ -62,6 +66,13 @@ struct Section {
     bool velocityInData = false;
     unsigned fixedLength = 0;
     bool lengthOnce = false;
+    // How the sequence ends: the player reads on until a stop or a jump, so the last item must be
+    // one. Raw bytes are taken on trust (they keep data the disassembler could not show).
+    bool endsClosed = false;
+    int lastLine = 0;
+    std::vector<bool> loopsForever; // open for loops, innermost last: does each never run out?
+    bool envelopeChosen = false;    // an envelope, inline definition or drum map came first
+    bool warnedSilent = false;
 };
 
 struct DrumMap {
@@ -79,12 +90,17 @@ public:
             collectNames(tokenize(lines_[line_ - 1]));
         for (line_ = 1; line_ <= static_cast<int>(lines_.size()); line_++)
             assembleLine(tokenize(lines_[line_ - 1]));
-        line_ = static_cast<int>(lines_.size());
+        // An empty file is reported at its first line, not at a line 0 that no editor shows.
+        line_ = std::max(1, static_cast<int>(lines_.size()));
         if (sections_.empty())
             fail(1, "expected at least one .track or .effect section");
         for (Section &s : sections_)
             checkSection(s);
-        return isEffects() ? Assembled{BlockKind::Effects, effectBank()} : Assembled{BlockKind::Song, song()};
+        Assembled result;
+        result.kind = isEffects() ? BlockKind::Effects : BlockKind::Song;
+        result.bytes = isEffects() ? effectBank() : song();
+        result.warnings = std::move(warnings_);
+        return result;
     }
 
 private:
@@ -98,6 +114,7 @@ private:
     std::vector<DrumMap> drums_;
     std::vector<Section> sections_;
     Section *section_ = nullptr;
+    std::vector<std::string> warnings_;
     DrumMap *drum_ = nullptr;
 
     [[noreturn]] void fail(int column, const std::string &message) const {
@@ -280,9 +297,9 @@ private:
         if (tokens.size() != 5)
             fail(tokens[0].column, "expected a drum entry: NOTE WAVE ENVELOPE PAN PLAYNOTE");
         long note = noteValue(tokens[0], "a note");
-        size_t at = static_cast<size_t>(note) * 4;
-        if (drum_->bytes.size() < at + 4)
-            drum_->bytes.resize(at + 4);
+        size_t at = static_cast<size_t>(note) * kDrumEntryBytes;
+        if (drum_->bytes.size() < at + kDrumEntryBytes)
+            drum_->bytes.resize(at + kDrumEntryBytes);
         drum_->bytes[at] = static_cast<std::uint8_t>(value(tokens[1], 0, 255, "a wave number"));
         drum_->bytes[at + 1] = static_cast<std::uint8_t>(envelopeRef(tokens[2], 255));
         drum_->bytes[at + 2] = static_cast<std::uint8_t>(value(tokens[3], 0, 255, "a pan"));
@@ -347,16 +364,52 @@ private:
 
     size_t sequenceItem(const std::vector<Token> &tokens, size_t i) {
         const Token &token = tokens[i];
-        if (token.text == ".byte")
+        Section &s = *section_;
+        if (token.text == ".byte") {
+            s.endsClosed = true;
+            s.lastLine = line_;
             return rawBytes(tokens, i);
+        }
         if (labelDefinition(token))
             return i + 1;
-        if (const Command *c = findCommand(token.text))
-            return command(*c, tokens, i);
-        if (noteEvent(token))
+        s.lastLine = line_;
+        if (const Command *c = findCommand(token.text)) {
+            i = command(*c, tokens, i);
+            s.endsClosed = closesSequence(*c, s);
+            return i;
+        }
+        s.endsClosed = false;
+        if (noteEvent(token)) {
+            if (!s.envelopeChosen && !s.warnedSilent) {
+                s.warnedSilent = true;
+                warnings_.push_back(file_ + ":" + std::to_string(line_) + ":" + std::to_string(token.column) +
+                                    ": warning: " + sectionWord(s.kind) + " " + std::to_string(s.number) +
+                                    " plays a note before it selects an envelope (envelope, defa or drums): "
+                                    "it will be silent");
+            }
             return i + 1;
+        }
         fail(token.column, "unknown command '" + token.text +
                                "' (expected a command, a note such as C4:8, or a label such as loop:)");
+    }
+
+    // Whether the sequence cannot run on past this command: a stop, a goto, or the next of a loop
+    // that never runs out. Keeps the loop and envelope bookkeeping of the text as it goes.
+    static bool closesSequence(const Command &c, Section &s) {
+        if (c.name == "stop" || c.name == "goto")
+            return true;
+        if (c.name == "for") {
+            // Count 255 never runs out, and 0 wraps to 255 at its first pass.
+            const std::uint8_t count = s.bytes.back();
+            s.loopsForever.push_back(count == 0 || count == 255);
+        } else if (c.name == "next" && !s.loopsForever.empty()) {
+            const bool forever = s.loopsForever.back();
+            s.loopsForever.pop_back();
+            return forever;
+        } else if (c.name == "envelope" || c.name == "defa" || c.name == "drums") {
+            s.envelopeChosen = true;
+        }
+        return false;
     }
 
     // The text after a ':' or '@' marker, up to the other marker.
@@ -410,6 +463,8 @@ private:
             long length =
                 lengthText == "hold" ? kHoldForever : value(lt, 0, kMaxCount, "a length in ticks or hold");
             putCount(s.bytes, static_cast<unsigned>(length));
+            // A held note sounds until the channel is stopped: the player never reads past it.
+            s.endsClosed = length == kHoldForever;
             if (s.fixedLength != 0)
                 s.lengthOnce = false;
         }
@@ -576,6 +631,12 @@ private:
         if ((s.kind == SectionKind::Track || s.kind == SectionKind::Effect) && s.bytes.empty())
             fail(1, std::string(sectionWord(s.kind)) + " " + std::to_string(s.number) +
                         " is empty: a note sequence needs at least a stop");
+        if ((s.kind == SectionKind::Track || s.kind == SectionKind::Effect) && !s.endsClosed) {
+            line_ = s.lastLine;
+            fail(1, std::string(sectionWord(s.kind)) + " " + std::to_string(s.number) +
+                        " does not end with stop or goto: the player would run past its end");
+        }
+        line_ = s.line;
         if ((s.kind == SectionKind::Volume || s.kind == SectionKind::Bend) &&
             !find(SectionKind::Track, s.number))
             fail(1, std::string(sectionWord(s.kind)) + " " + std::to_string(s.number) + " has no .track " +
@@ -619,26 +680,27 @@ private:
         for (const Section &s : sections_)
             n = std::max(n, s.number + 1);
         size_t d = drums_.size();
-        Bytes out(24 + 12 * static_cast<size_t>(n) + 4 * d);
-        putWord(out, 0, static_cast<std::uint32_t>(n));
-        putWord(out, 4, 24);
-        putWord(out, 8, 24 + 4 * n);
-        putWord(out, 12, 24 + 8 * n);
+        const auto tracks = static_cast<std::uint32_t>(n);
+        Bytes out(songDrumTable(tracks) + kDrumEntryBytes * d);
+        putWord(out, kSongTrackCount, tracks);
+        putWord(out, kSongTracks, songTableEntry(tracks, 0, 0));
+        putWord(out, kSongVolTracks, songTableEntry(tracks, 1, 0));
+        putWord(out, kSongBendTracks, songTableEntry(tracks, 2, 0));
         if (d)
-            putWord(out, 20, static_cast<std::uint32_t>(24 + 12 * n));
+            putWord(out, kSongDrumMaps, songDrumTable(tracks));
         for (size_t k = 0; k < d; k++) {
             DrumMap &map = drums_[k];
             if (map.size >= 0) {
-                if (map.bytes.size() > static_cast<size_t>(map.size) * 4)
+                if (map.bytes.size() > static_cast<size_t>(map.size) * kDrumEntryBytes)
                     throw AsmError(file_ + ": drum map '" + map.name + "' lists notes beyond its " +
                                    std::to_string(map.size) + " entries");
-                map.bytes.resize(static_cast<size_t>(map.size) * 4);
+                map.bytes.resize(static_cast<size_t>(map.size) * kDrumEntryBytes);
             }
-            putWord(out, 24 + 12 * n + 4 * k, static_cast<std::uint32_t>(out.size()));
+            putWord(out, songDrumTable(tracks) + 4 * k, static_cast<std::uint32_t>(out.size()));
             append(out, map.bytes);
         }
         if (!envelopes_.empty()) {
-            putWord(out, 16, static_cast<std::uint32_t>(out.size()));
+            putWord(out, kSongEnvelopes, static_cast<std::uint32_t>(out.size()));
             for (const auto &e : envelopes_)
                 out.insert(out.end(), e.begin(), e.end());
         }
@@ -646,7 +708,7 @@ private:
         for (int t = 0; t < n; t++) {
             for (int k = 0; k < 3; k++) {
                 if (const Section *s = find(kinds[k], t)) {
-                    putWord(out, 24 + 4 * (k * n + t), static_cast<std::uint32_t>(out.size()));
+                    putWord(out, songTableEntry(tracks, k, t), static_cast<std::uint32_t>(out.size()));
                     append(out, s->bytes);
                 }
             }
@@ -660,12 +722,13 @@ private:
         int n = 0;
         for (const Section &s : sections_)
             n = std::max(n, s.number + 1);
-        Bytes out(4 + 8 * static_cast<size_t>(n));
-        putWord(out, 0, static_cast<std::uint32_t>(n));
+        const auto effects = static_cast<std::uint32_t>(n);
+        Bytes out(effectHeaderBytes(effects));
+        putWord(out, kEffectCount, effects);
         for (int e = 0; e < n; e++) {
             if (const Section *s = find(SectionKind::Effect, e)) {
-                putWord(out, 4 + 4 * e, static_cast<std::uint32_t>(out.size()));
-                putWord(out, 4 + 4 * (n + e), static_cast<std::uint32_t>(s->priority));
+                putWord(out, kEffectOffsets + 4 * e, static_cast<std::uint32_t>(out.size()));
+                putWord(out, effectPriorities(effects) + 4 * e, static_cast<std::uint32_t>(s->priority));
                 append(out, s->bytes);
             }
         }

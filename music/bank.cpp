@@ -4,6 +4,7 @@
 #include "music/notes.h"
 #include "source_lexer.h"
 
+#include "kiv_layout.h"
 #include "ovi/adpcm.h"
 #include "ovi/mixer.h"
 
@@ -140,14 +141,15 @@ std::vector<BankWave> readManifest(const std::string &text, const std::string &m
 // samples start 8-byte aligned in the sample block.
 BankFiles buildBank(const std::vector<BankWave> &waves) {
     std::uint32_t w = static_cast<std::uint32_t>(waves.size());
-    std::uint32_t tuning = 48, fine = tuning + ((w + 3) & ~3u), table = fine + 4 * w, records = table + 4 * w;
+    std::uint32_t tuning = kivlayout::kBankHeaderBytes, fine = tuning + ((w + 3) & ~3u), table = fine + 4 * w,
+                  records = table + 4 * w;
     std::uint32_t loops = records + ovi::kWaveRecordSize * w;
     BankFiles out;
     out.bank.resize(loops);
-    putWord(out.bank, 32, w);
-    putWord(out.bank, 36, tuning);
-    putWord(out.bank, 40, fine);
-    putWord(out.bank, 44, table);
+    putWord(out.bank, kivlayout::kBankWaveCount, w);
+    putWord(out.bank, kivlayout::kBankTuning, tuning);
+    putWord(out.bank, kivlayout::kBankFineTune, fine);
+    putWord(out.bank, kivlayout::kBankWaves, table);
     for (std::uint32_t i = 0; i < w; i++) {
         const BankWave &wave = waves[i];
         // The wave's pitch offset is (tuning - 48) semitones: -root plays the root at the natural rate.

@@ -8,12 +8,16 @@
 #include "music/commands.h"
 #include "music/notes.h"
 
+#include "kiv_layout.h"
+
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
 
 namespace music {
+
+using namespace kivlayout;
 
 namespace {
 
@@ -40,16 +44,16 @@ public:
     Disassembler(std::span<const std::uint8_t> block, const std::string &file) : b_(block), file_(file) {}
 
     std::string song() {
-        if (b_.size() < 24)
-            fail("too short for a song header (24 bytes)");
-        std::uint32_t n = word(0);
+        if (b_.size() < kSongHeaderBytes)
+            fail("too short for a song header (" + std::to_string(kSongHeaderBytes) + " bytes)");
+        std::uint32_t n = word(kSongTrackCount);
         if (n > 256)
             fail("track count " + std::to_string(n) + " is not plausible");
-        std::uint32_t tables[3] = {word(4), word(8), word(12)};
+        std::uint32_t tables[3] = {word(kSongTracks), word(kSongVolTracks), word(kSongBendTracks)};
         for (std::uint32_t t : tables)
             if (t == 0 || t + 4ull * n > b_.size())
                 fail("track table outside the block");
-        std::uint32_t envTable = word(16), drumTable = word(20);
+        std::uint32_t envTable = word(kSongEnvelopes), drumTable = word(kSongDrumMaps);
         std::vector<Region> regions;
         if (drumTable) {
             // The drum map table has no length of its own: it ends where the first map begins.
@@ -73,7 +77,7 @@ public:
         bound(regions);
         for (const Region &r : regions)
             if (r.kind == Kind::Envelopes)
-                envelopeCount_ = static_cast<int>((r.end - r.start) / 7);
+                envelopeCount_ = static_cast<int>((r.end - r.start) / kEnvelopeBytes);
         std::string out = "; song block, disassembled by kivasm -d\n";
         for (const Region &r : regions)
             if (r.kind == Kind::Envelopes)
@@ -88,14 +92,14 @@ public:
     std::string effects() {
         if (b_.size() < 4)
             fail("too short for an effect bank");
-        std::uint32_t n = word(0);
-        if (4 + 8ull * n > b_.size())
+        std::uint32_t n = word(kEffectCount);
+        if (kEffectOffsets + 8ull * n > b_.size())
             fail("effect count " + std::to_string(n) + " does not fit the file");
         std::vector<Region> regions;
         for (std::uint32_t e = 0; e < n; e++) {
-            if (std::uint32_t at = word(4 + 4 * e))
+            if (std::uint32_t at = word(kEffectOffsets + 4 * e))
                 regions.push_back({Kind::Effect, static_cast<int>(e), at, 0,
-                                   static_cast<std::int32_t>(word(4 + 4 * (n + e)))});
+                                   static_cast<std::int32_t>(word(effectPriorities(n) + 4 * e))});
         }
         bound(regions);
         return "; effect bank, disassembled by kivasm -d\n" + sections(regions);
@@ -148,16 +152,17 @@ private:
     }
 
     std::string drumMap(const Region &r) const {
-        if ((r.end - r.start) % 4)
-            fail("drum map " + std::to_string(r.number) + " is not a whole number of 4-byte entries");
-        std::uint32_t entries = (r.end - r.start) / 4;
+        if ((r.end - r.start) % kDrumEntryBytes)
+            fail("drum map " + std::to_string(r.number) + " is not a whole number of " +
+                 std::to_string(kDrumEntryBytes) + "-byte entries");
+        std::uint32_t entries = (r.end - r.start) / kDrumEntryBytes;
         if (entries > 128)
             fail("drum map " + std::to_string(r.number) + " has more than 128 entries");
         std::string out =
             "\n.drummap drums" + std::to_string(r.number) + " " + std::to_string(entries) + "\n";
         out += "    ; note  wave  envelope  pan  plays\n";
         for (std::uint32_t k = 0; k < entries; k++) {
-            const std::uint8_t *e = &b_[r.start + 4 * k];
+            const std::uint8_t *e = &b_[r.start + kDrumEntryBytes * k];
             if (!e[0] && !e[1] && !e[2] && !e[3])
                 continue;
             out += "    " + noteName(static_cast<int>(k)) + " " + std::to_string(e[0]) + " " +
@@ -467,15 +472,17 @@ private:
 } // namespace
 
 BlockKind guessKind(std::span<const std::uint8_t> b) {
-    if (b.size() < 24)
+    if (b.size() < kSongHeaderBytes)
         return BlockKind::Effects;
     auto word = [&](size_t at) {
         return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
                (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
     };
-    std::uint32_t n = word(0);
-    return word(4) == 24 && word(8) == 24 + 4 * n && word(12) == 24 + 8 * n ? BlockKind::Song
-                                                                            : BlockKind::Effects;
+    const std::uint32_t n = word(kSongTrackCount);
+    return word(kSongTracks) == songTableEntry(n, 0, 0) && word(kSongVolTracks) == songTableEntry(n, 1, 0) &&
+                   word(kSongBendTracks) == songTableEntry(n, 2, 0)
+               ? BlockKind::Song
+               : BlockKind::Effects;
 }
 
 std::string disassemble(std::span<const std::uint8_t> block, BlockKind kind, const std::string &file) {

@@ -1,12 +1,11 @@
-// File input and all-or-nothing output.
+// File input, and output through the kit's output file.
 #include "music/files.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/files/output_file.h"
 
 namespace music {
 
@@ -37,40 +36,10 @@ std::string readText(const std::string &path) {
     return std::string(data.begin(), data.end());
 }
 
-void replaceAtomic(const std::string &path, const std::function<void(const std::string &tmp)> &write) {
-    std::string tmp = path + ".tmpXXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        throw ToolError(path + ": cannot create a temporary file beside it: " + why());
-    close(fd);
-    try {
-        write(tmp);
-    } catch (...) {
-        unlink(tmp.c_str());
-        throw;
-    }
-    // mkstemp makes the file private; outputs get the usual permissions.
-    mode_t mask = umask(0);
-    umask(mask);
-    chmod(tmp.c_str(), 0666 & ~mask);
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string reason = why();
-        unlink(tmp.c_str());
-        throw ToolError(path + ": cannot write: " + reason);
-    }
-}
-
-void writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes) {
-    replaceAtomic(path, [&](const std::string &tmp) {
-        FILE *f = std::fopen(tmp.c_str(), "wb");
-        if (!f)
-            throw ToolError(path + ": cannot write: " + why());
-        bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        ok = std::fflush(f) == 0 && ok;
-        ok = std::fclose(f) == 0 && ok;
-        if (!ok)
-            throw ToolError(path + ": cannot write: " + why());
-    });
+void writeOutputFile(const std::string &path, std::span<const std::uint8_t> bytes) {
+    int error = 0;
+    if (files::write_output(path, bytes, error) != files::OutputStatus::ok)
+        throw ToolError(path + ": cannot write: " + std::strerror(error));
 }
 
 } // namespace music

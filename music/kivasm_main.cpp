@@ -19,6 +19,22 @@ int usage(const char *problem) {
     return 2;
 }
 
+// A block whose kind was guessed and that does not read as an effect bank either is neither: say
+// so rather than report the effect bank reading's complaint alone.
+std::string disassembleBlock(const std::vector<std::uint8_t> &block, music::BlockKind kind, bool guessed,
+                             const std::string &input) {
+    try {
+        return music::disassemble(block, kind, input);
+    } catch (const music::AsmError &e) {
+        if (!guessed)
+            throw;
+        std::string why = e.what();
+        if (why.starts_with(input + ": "))
+            why.erase(0, input.size() + 2);
+        throw music::ToolError(input + ": neither a song block nor an effect bank (" + why + ")");
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -40,6 +56,8 @@ int main(int argc, char **argv) {
         } else if (a == "-o") {
             if (++i >= argc)
                 return usage("-o needs a file name");
+            if (!output.empty())
+                return usage("-o given twice");
             output = argv[i];
         } else if (!a.empty() && a[0] == '-') {
             return usage(("unknown option " + a).c_str());
@@ -58,20 +76,22 @@ int main(int argc, char **argv) {
             std::vector<std::uint8_t> block = music::readFile(input);
             music::BlockKind kind =
                 forced < 0 ? music::guessKind(block) : static_cast<music::BlockKind>(forced);
-            std::string text = music::disassemble(block, kind, input);
+            std::string text = disassembleBlock(block, kind, forced < 0, input);
             if (output.empty()) {
                 if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
                     std::fflush(stdout) != 0)
                     throw music::ToolError(std::string("standard output: cannot write: ") +
                                            std::strerror(errno));
             } else {
-                music::writeFileAtomic(
+                music::writeOutputFile(
                     output, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
             }
             return 0;
         }
         music::Assembled result = music::assemble(music::readText(input), input);
-        music::writeFileAtomic(output, result.bytes);
+        for (const std::string &warning : result.warnings)
+            std::fprintf(stderr, "kivasm: %s\n", warning.c_str());
+        music::writeOutputFile(output, result.bytes);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "kivasm: %s\n", e.what());
         return 1;

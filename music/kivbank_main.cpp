@@ -55,8 +55,8 @@ int main(int argc, char **argv) {
         samples = defaultSamples(bank);
     try {
         music::BankFiles files = music::buildBank(music::readManifest(music::readText(manifest), manifest));
-        music::writeFileAtomic(samples, files.samples);
-        music::writeFileAtomic(bank, files.bank);
+        music::writeOutputFile(samples, files.samples);
+        music::writeOutputFile(bank, files.bank);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "kivbank: %s\n", e.what());
         return 1;

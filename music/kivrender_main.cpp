@@ -24,7 +24,7 @@ const char *kUsage =
     "  --samples FILE     the bank's sample data block (required)\n"
     "  --effects FILE     effect bank (effect table and priorities)\n"
     "  --effect N         start effect N (with or without a song)\n"
-    "  --seconds S        render at most S seconds\n"
+    "  --seconds S        render exactly S seconds\n"
     "  --frames N         run the frame handler at most N times\n"
     "  --rate HZ          output rate (default 32000)\n"
     "  --tv pal|ntsc      50 or 60 frames per second (default ntsc)\n"
@@ -116,9 +116,12 @@ int main(int argc, char **argv) {
     }
     if (!traceOnly && output.empty())
         return usage("no output file (-o)");
+    if (std::string problem = music::usageProblem(o); !problem.empty())
+        return usage(problem);
     if (o.seconds >= 0 && o.frames >= 0)
         return usage("give --seconds or --frames, not both");
     ovi::setStopAction(ovi::StopAction::Throw);
+    o.warn = [](const std::string &text) { std::fprintf(stderr, "kivrender: %s\n", text.c_str()); };
     try {
         if (traceOnly) {
             music::trace(o, stdout);

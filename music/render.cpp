@@ -1,8 +1,10 @@
 // Loading the blocks into console memory and playing them.
 #include "music/render.h"
+#include "music/asm.h"
 #include "music/files.h"
 
 #include "kiv.h"
+#include "kiv_layout.h"
 #include "ovi/audio.h"
 #include "ovi/memory.h"
 #include "ovi/mixer.h"
@@ -27,43 +29,118 @@ struct Session {
     }
 };
 
-std::vector<u8> load(const std::string &path, const char *what) {
-    if (path.empty())
-        throw ToolError(std::string("no ") + what + " file given");
-    return readFile(path);
-}
-
 // The effect bank file holds offsets from its own start; the library wants a table of addresses.
 void loadEffects(const std::string &path, const std::vector<u8> &file, KivInitConfig &config, int effect) {
     u32 at = ovi::loadBuffer(file.data(), static_cast<u32>(file.size()));
-    u32 n = file.size() >= 4 ? ovi::rd32(at) : 0;
-    if (file.size() < 4 || 4 + 8ull * n > file.size())
+    u32 n = file.size() >= 4 ? ovi::rd32(at + kivlayout::kEffectCount) : 0;
+    if (file.size() < 4 || kivlayout::kEffectOffsets + 8ull * n > file.size())
         throw ToolError(path + ": not an effect bank (its effect count does not fit the file)");
     u32 table = ovi::reserveData(4 * n + 4);
     for (u32 e = 0; e < n; e++) {
-        u32 offset = ovi::rd32(at + 4 + 4 * e);
+        u32 offset = ovi::rd32(at + kivlayout::kEffectOffsets + 4 * e);
         if (offset >= file.size())
             throw ToolError(path + ": effect " + std::to_string(e) + " lies beyond the end of the file");
         ovi::wr32(table + 4 * e, offset ? at + offset : 0);
     }
     config.effects = table;
-    config.priorities = at + 4 + 4 * n;
+    config.priorities = at + kivlayout::effectPriorities(n);
     if (effect >= 0 && (static_cast<u32>(effect) >= n || ovi::rd32(table + 4 * effect) == 0))
         throw ToolError(path + ": has no effect " + std::to_string(effect));
 }
 
+// Whether a file has the shape of a pointer bank: its wave count and the tables it points at lie
+// inside it. A sample block (raw sample data) practically never does.
+bool looksLikeBank(const std::vector<u8> &b) {
+    auto word = [&](u32 at) {
+        return (u32{b[at]} << 24) | (u32{b[at + 1]} << 16) | (u32{b[at + 2]} << 8) | b[at + 3];
+    };
+    if (b.size() < kivlayout::kBankHeaderBytes)
+        return false;
+    const u32 waves = word(kivlayout::kBankWaveCount);
+    if (waves == 0 || waves > 0xFFFF)
+        return false;
+    for (u32 table : {kivlayout::kBankTuning, kivlayout::kBankFineTune, kivlayout::kBankWaves})
+        if (word(table) == 0 || word(table) >= b.size())
+            return false;
+    return true;
+}
+
+// The song (or effect playing alone) would start effects from a song that names them with no
+// effect bank loaded: the player would follow an empty table. The disassembly lists the commands
+// as the player reads them, whatever note modes are in force.
+bool startsEffects(const std::vector<u8> &song, const std::string &name) {
+    try {
+        const std::string text = disassemble(song, BlockKind::Song, name);
+        for (size_t at = text.find("startfx "); at != std::string::npos; at = text.find("startfx ", at + 1))
+            if (at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n')
+                return true;
+    } catch (const AsmError &) {
+    }
+    return false;
+}
+
+// Every input is checked before anything plays, so a wrong one is named rather than found out
+// as a fault deep inside the player.
+void checkInputs(const RenderOptions &o, const std::vector<u8> &bank, const std::vector<u8> &samples,
+                 const std::vector<u8> &song) {
+    if (!looksLikeBank(bank))
+        throw ToolError(o.bank + (looksLikeBank(samples)
+                                      ? ": is not a pointer bank, but " + o.samples +
+                                            " is: --bank and --samples are the wrong way round"
+                                      : ": is not a pointer bank"));
+    if (o.song.empty())
+        return;
+    if (song.empty())
+        throw ToolError(o.song + ": is empty, not a song block");
+    if (guessKind(song) != BlockKind::Song) {
+        bool effectBank = true;
+        try {
+            disassemble(song, BlockKind::Effects, o.song);
+        } catch (const AsmError &) {
+            effectBank = false;
+        }
+        throw ToolError(o.song + (effectBank
+                                      ? ": is an effect bank, not a song block (give it with --effects)"
+                                      : ": is not a song block"));
+    }
+    if (o.effects.empty() && startsEffects(song, o.song))
+        throw ToolError(o.song +
+                        ": the song starts effects (startfx) but no effect bank was given (--effects FILE)");
+}
+
+// Warns once per voice when the player silences a note above the synthesizer's highest pitch.
+struct PitchLimitWarnings {
+    const RenderOptions *options = nullptr;
+    std::vector<bool> warned;
+};
+PitchLimitWarnings pitchLimit;
+
+void warnPitchLimit(s32 channel, f32 ratio) {
+    PitchLimitWarnings &w = pitchLimit;
+    if (!w.options || !w.options->warn || channel < 0)
+        return;
+    if (static_cast<size_t>(channel) >= w.warned.size())
+        w.warned.resize(static_cast<size_t>(channel) + 1);
+    if (w.warned[static_cast<size_t>(channel)])
+        return;
+    w.warned[static_cast<size_t>(channel)] = true;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "voice %d: a note asks for %.3g times its wave's rate, above the synthesizer's limit of 2: "
+                  "it is silenced (play it lower, or give the wave a higher root)",
+                  static_cast<int>(channel), static_cast<double>(ratio));
+    w.options->warn(text);
+}
+
 Session start(const RenderOptions &o) {
-    if (o.effect >= 0 && o.effects.empty())
-        throw ToolError("--effect needs --effects FILE");
-    if (o.song.empty() && o.effect < 0)
-        throw ToolError("nothing to play: give a song file, or --effects FILE --effect N");
-    if (o.channels < 1 || o.channels > 64)
-        throw ToolError("--channels must be 1 to 64");
-    std::vector<u8> bank = load(o.bank, "--bank"), samples = load(o.samples, "--samples");
+    if (std::string problem = usageProblem(o); !problem.empty())
+        throw ToolError(problem);
+    std::vector<u8> bank = readFile(o.bank), samples = readFile(o.samples);
     std::vector<u8> song = o.song.empty() ? std::vector<u8>{} : readFile(o.song);
     std::vector<u8> effects = o.effects.empty() ? std::vector<u8>{} : readFile(o.effects);
-    if (bank.size() < 48)
-        throw ToolError(o.bank + ": too short for a pointer bank");
+    checkInputs(o, bank, samples, song);
+    pitchLimit = PitchLimitWarnings{&o, {}};
+    kiv_pitch_limit_hook = warnPitchLimit;
     u64 data = bank.size() + samples.size() + song.size() + 2 * effects.size() + 64;
     ovi::ConsoleSetup setup;
     setup.tvType = o.pal ? 0 : 1;
@@ -149,6 +226,20 @@ void flushTrace(std::FILE *out, u32 bank) {
 
 } // namespace
 
+std::string usageProblem(const RenderOptions &o) {
+    if (o.bank.empty())
+        return "no --bank file given";
+    if (o.samples.empty())
+        return "no --samples file given";
+    if (o.effect >= 0 && o.effects.empty())
+        return "--effect needs --effects FILE";
+    if (o.song.empty() && o.effect < 0)
+        return "nothing to play: give a song file, or --effects FILE --effect N";
+    if (o.channels < 1 || o.channels > 64)
+        return "--channels must be 1 to 64";
+    return "";
+}
+
 bool trace(const RenderOptions &o, std::FILE *out) {
     auGlobal.logging = false;
     Session s = start(o);
@@ -173,19 +264,25 @@ bool renderTo(const RenderOptions &o, const AudioSink &sink, const std::function
     auGlobal.logging = false;
     u64 limit = frameLimit(o);
     // Output frames that hold `limit` handler runs: the run at time (limit - 1) * T is the last.
-    u64 total = static_cast<u64>(std::ceil(static_cast<double>(limit) * kiv_next_frame_time * o.rate / 1e6));
+    // A length in seconds is kept exactly, whether the song ends before it or not.
+    const bool exact = o.seconds >= 0;
+    u64 total =
+        exact ? static_cast<u64>(std::llround(o.seconds * o.rate))
+              : static_cast<u64>(std::ceil(static_cast<double>(limit) * kiv_next_frame_time * o.rate / 1e6));
     u32 block = std::max<u32>(1, o.rate / 100);
     std::vector<s16> buffer(2 * static_cast<size_t>(block));
     u64 done = 0, reported = 0;
     bool ended = false;
     const u64 tailLimit = 30ull * o.rate; // a reverb that never dies is cut after 30 s
     u64 tail = 0;
-    while (done < total || (ended && tail < tailLimit)) {
-        u32 n = ended ? block : static_cast<u32>(std::min<u64>(block, total - done));
+    while (done < total || (!exact && ended && tail < tailLimit)) {
+        u32 n = ended && !exact ? block : static_cast<u32>(std::min<u64>(block, total - done));
         ovi::synthRender(auGlobal, buffer.data(), n);
         sink(buffer.data(), n);
         done += n;
-        if (ended) {
+        if (exact) {
+            ended = ended || s.ended();
+        } else if (ended) {
             tail += n;
             if (ovi::synthQuiet(auGlobal))
                 break;

@@ -1,38 +1,78 @@
-// WAV output through libsndfile.
+// WAV output written directly (16-bit stereo PCM), WAV input through libsndfile.
 #include "music/wav.h"
 #include "music/files.h"
 
+#include "platform/files/output_file.h"
+
 #include <sndfile.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace music {
+
+namespace {
+
+constexpr std::uint32_t kHeaderBytes = 44;
+
+void put32(std::uint8_t *p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+void put16(std::uint8_t *p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+// The canonical 44-byte header of 16-bit stereo PCM. A stream whose length is not known yet (a
+// pipe) gets the largest sizes, which players read as "until the data ends".
+std::array<std::uint8_t, kHeaderBytes> wavHeader(std::uint32_t rate, std::uint64_t dataBytes) {
+    const std::uint32_t data =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(dataBytes, 0xFFFFFFFFu - (kHeaderBytes - 8)));
+    std::array<std::uint8_t, kHeaderBytes> h{};
+    std::memcpy(&h[0], "RIFF", 4);
+    put32(&h[4], data + kHeaderBytes - 8);
+    std::memcpy(&h[8], "WAVEfmt ", 8);
+    put32(&h[16], 16);
+    put16(&h[20], 1); // PCM
+    put16(&h[22], 2); // channels
+    put32(&h[24], rate);
+    put32(&h[28], rate * 4);
+    put16(&h[32], 4); // bytes per frame
+    put16(&h[34], 16);
+    std::memcpy(&h[36], "data", 4);
+    put32(&h[40], data);
+    return h;
+}
+
+} // namespace
 
 void streamWav(
     const std::string &path, std::uint32_t rate,
     const std::function<void(const std::function<void(const std::int16_t *, std::size_t)> &)> &produce) {
-    replaceAtomic(path, [&](const std::string &tmp) {
-        SF_INFO info{};
-        info.samplerate = static_cast<int>(rate);
-        info.channels = 2;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE *f = sf_open(tmp.c_str(), SFM_WRITE, &info);
-        if (!f)
-            throw ToolError(path + ": cannot write: " + sf_strerror(nullptr));
-        std::string reason;
-        try {
-            produce([&](const std::int16_t *samples, std::size_t frames) {
-                sf_count_t n = static_cast<sf_count_t>(frames);
-                if (reason.empty() && sf_writef_short(f, samples, n) != n)
-                    reason = sf_strerror(f);
-            });
-        } catch (...) {
-            sf_close(f);
-            throw;
-        }
-        if (sf_close(f) != 0 && reason.empty())
-            reason = "closing failed";
-        if (!reason.empty())
-            throw ToolError(path + ": cannot write: " + reason);
+    files::OutputFile out(path);
+    if (!out.open())
+        throw ToolError(path + ": cannot write: " + std::strerror(out.error()));
+    auto header = wavHeader(rate, UINT64_MAX);
+    bool ok = out.write(header.data(), header.size());
+    std::uint64_t dataBytes = 0;
+    std::vector<std::uint8_t> block;
+    produce([&](const std::int16_t *samples, std::size_t frames) {
+        block.resize(frames * 4);
+        for (std::size_t i = 0; i < frames * 2; ++i)
+            put16(&block[i * 2], static_cast<std::uint16_t>(samples[i]));
+        ok = ok && out.write(block.data(), block.size());
+        dataBytes += block.size();
     });
+    // A file (or a seekable device) gets the real sizes; a pipe keeps the streaming header.
+    if (ok && std::fseek(out.stream(), 0, SEEK_SET) == 0) {
+        header = wavHeader(rate, dataBytes);
+        ok = out.write(header.data(), header.size());
+    }
+    if (!ok || out.commit() != files::OutputStatus::ok)
+        throw ToolError(path + ": cannot write: " + std::strerror(out.error()));
 }
 
 void writeWav(const std::string &path, const std::vector<std::int16_t> &interleaved, std::uint32_t rate) {

@@ -1,4 +1,5 @@
 // The reader's cursor over the current list: every read of the file's contents is bounded here.
+#include <cassert>
 #include <cstdarg>
 
 #include "tavo/bytes.h"
@@ -73,6 +74,8 @@ void TavoReader::read_file_bytes(std::uint8_t *dst, std::size_t size) {
 }
 
 void TavoReader::need(std::uint64_t nbytes) {
+    // The cursor never stands past the list's end: every move goes through this check first.
+    assert(pos_ <= list_.size());
     if (nbytes <= remaining())
         return;
     std::uint64_t words = (nbytes + 3) / 4;

@@ -1,14 +1,9 @@
-// tavowrite: the twenty list writers in file order, into a file that replaces the target only when it
-// was written completely.
-#include <cerrno>
+// tavowrite: the twenty list writers in file order, into an output that replaces the target only when
+// it was written completely.
 #include <cstdlib>
 #include <new>
-#include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "platform/files/output_file.h"
 #include "tavo/writer.h"
 
 namespace {
@@ -50,83 +45,23 @@ int fail(const TavoWriteOptions &opt, TavoErrorKind kind, const char *message) {
     return -1;
 }
 
-// The file that is really replaced: through a symbolic link to its target, so the link stays a link.
-std::string resolve_target(const char *filename) {
-    struct stat st;
-    if (lstat(filename, &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char *real = realpath(filename, nullptr)) {
-            std::string target = real;
-            std::free(real);
-            return target;
-        }
-    }
-    return filename;
-}
-
-std::string folder_of(const std::string &path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-mode_t creation_mode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// Flushes, syncs and closes; false when any of them failed (the data may not be on disk).
-bool finish(std::FILE *fp, bool written) {
-    bool ok = written && std::fflush(fp) == 0 && fsync(fileno(fp)) == 0;
-    return std::fclose(fp) == 0 && ok;
-}
-
-// A device or a pipe cannot be replaced by renaming; it is written in place.
-int write_in_place(const TavoTables &t, const std::string &target, const TavoWriteOptions &opt) {
-    std::FILE *fp = std::fopen(target.c_str(), "wb");
-    if (!fp)
-        return fail(opt, TavoErrorKind::open, open_error);
-    bool written = write_lists(t, fp, opt.rules);
-    bool ok = written && std::fflush(fp) == 0;
-    if (std::fclose(fp) != 0 || !ok)
-        return fail(opt, TavoErrorKind::write, write_error);
-    return 0;
-}
-
 } // namespace
 
 int tavowrite_tables(const TavoTables &t, const char *filename, const TavoWriteOptions &opt) {
     if (opt.error)
         *opt.error = TavoError{};
-    const std::string target = resolve_target(filename);
-    struct stat old;
-    const bool exists = stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode))
-        return write_in_place(t, target, opt);
-
-    std::string temp = folder_of(target) + "/.tavowrite-XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0)
+    int error = 0;
+    switch (files::write_output(
+        filename, [&](std::FILE *fp) { return write_lists(t, fp, opt.rules); }, error)) {
+    case files::OutputStatus::ok:
+        return 0;
+    case files::OutputStatus::open_error:
+    case files::OutputStatus::exists:
         return fail(opt, TavoErrorKind::open, open_error);
-    // The new file keeps the old one's permissions and owner; a new file gets the usual ones.
-    fchmod(fd, exists ? (old.st_mode & 07777) : creation_mode());
-    if (exists && fchown(fd, old.st_uid, old.st_gid) != 0) {
-        // Only the owner's own files or a privileged process can keep the owner; not an error.
+    case files::OutputStatus::write_error:
+        break;
     }
-    std::FILE *fp = fdopen(fd, "wb");
-    if (!fp) {
-        close(fd);
-        unlink(temp.c_str());
-        return fail(opt, TavoErrorKind::open, open_error);
-    }
-    std::setvbuf(fp, nullptr, _IOFBF, 1 << 20);
-    bool written = write_lists(t, fp, opt.rules);
-    if (!finish(fp, written) || std::rename(temp.c_str(), target.c_str()) != 0) {
-        unlink(temp.c_str());
-        return fail(opt, TavoErrorKind::write, write_error);
-    }
-    return 0;
+    return fail(opt, TavoErrorKind::write, write_error);
 }
 
 int tavowrite(const char *filename, const TavoRules &rules) {

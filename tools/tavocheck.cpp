@@ -2,24 +2,25 @@
 // dump with its link lines on standard output.
 #include <cstdio>
 
+#include "platform/files/usage.h"
 #include "tools/older_rules.h"
 #include "tools/tool_io.h"
 
 namespace {
 
-int usage() {
-    std::fputs("usage: tavocheck FILE\n"
-               "  Reads the scene file FILE with the older layout rules, checks it and prints its dump\n"
-               "  and link lines.\n",
-               stderr);
-    return 2;
+int usage(bool asked) {
+    return cli::usage(
+        "usage: tavocheck FILE\n"
+        "  Reads the scene file FILE with the older layout rules, checks it and prints its dump\n"
+        "  and link lines.\n",
+        asked);
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     if (wants_usage(argc, argv, 1, 1))
-        return usage();
+        return usage(cli::asks_for_help(argc, argv));
     buffer_stdout();
 
     TavoError error;

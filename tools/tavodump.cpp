@@ -2,24 +2,24 @@
 // lines on standard output and, with OUT, writes the scene back to OUT.
 #include <cstdio>
 
+#include "platform/files/usage.h"
 #include "tavo/tavo.h"
 #include "tools/tool_io.h"
 
 namespace {
 
-int usage() {
-    std::fputs("usage: tavodump FILE [OUT]\n"
-               "  Reads the scene file FILE, checks it and prints its dump and link lines.\n"
-               "  With OUT, writes the scene read back out to OUT.\n",
-               stderr);
-    return 2;
+int usage(bool asked) {
+    return cli::usage("usage: tavodump FILE [OUT]\n"
+                      "  Reads the scene file FILE, checks it and prints its dump and link lines.\n"
+                      "  With OUT, writes the scene read back out to OUT.\n",
+                      asked);
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     if (wants_usage(argc, argv, 1, 2))
-        return usage();
+        return usage(cli::asks_for_help(argc, argv));
     buffer_stdout();
 
     TavoError error;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files/usage.h"
 #include "tavo/tavo.h"
 #include "tools/tavoedit_edits.h"
 #include "tools/tool_io.h"
@@ -32,11 +33,6 @@ const char usage_text[] = "usage: tavoedit FILE [-o OUT] EDIT...\n"
                           "    unlink PARENT CHILD                     delete a link\n"
                           "    relink PARENT CHILD NEWPARENT NEWCHILD  move one end of a link\n"
                           "  NODE is a node name as the editor shows it (obj_3, scene_0).\n";
-
-int usage(std::FILE *to, int status) {
-    std::fputs(usage_text, to);
-    return status;
-}
 
 const EditCommand *find_edit(const char *word) {
     for (const EditCommand &c : edit_commands)
@@ -71,21 +67,21 @@ std::string edit_text(char *const *words, int count) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0))
-        return usage(stdout, 0);
+    if (cli::asks_for_help(argc, argv))
+        return cli::usage(usage_text, true);
     if (argc < 3)
-        return usage(stderr, 2);
+        return cli::usage(usage_text, false);
     const char *in = argv[1];
     const char *out = in;
     int first = 2;
     if (std::strcmp(argv[2], "-o") == 0) {
         if (argc < 5)
-            return usage(stderr, 2);
+            return cli::usage(usage_text, false);
         out = argv[3];
         first = 4;
     }
     if (!edits_well_formed(argc, argv, first))
-        return usage(stderr, 2);
+        return cli::usage(usage_text, false);
 
     TavoError error;
     TavoReadOptions opt;

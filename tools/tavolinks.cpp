@@ -5,17 +5,17 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files/usage.h"
 #include "tavo/tavo.h"
 #include "tools/tool_io.h"
 
 namespace {
 
-int usage() {
-    std::fputs("usage: tavolinks FILE\n"
-               "  Prints one line per link of the scene file FILE: parent name, child name,\n"
-               "  parent label, child label.\n",
-               stderr);
-    return 2;
+int usage(bool asked) {
+    return cli::usage("usage: tavolinks FILE\n"
+                      "  Prints one line per link of the scene file FILE: parent name, child name,\n"
+                      "  parent label, child label.\n",
+                      asked);
 }
 
 constexpr char marker[] = "@@@@ ";
@@ -59,7 +59,7 @@ ssize_t filter_write(void *cookie, const char *data, std::size_t n) {
 
 int main(int argc, char **argv) {
     if (wants_usage(argc, argv, 1, 1))
-        return usage();
+        return usage(cli::asks_for_help(argc, argv));
     buffer_stdout();
 
     LinkFilter filter{stdout, {}};

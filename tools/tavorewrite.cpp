@@ -2,24 +2,25 @@
 // the older layout rules.
 #include <cstdio>
 
+#include "platform/files/usage.h"
 #include "tools/older_rules.h"
 #include "tools/tool_io.h"
 
 namespace {
 
-int usage() {
-    std::fputs("usage: tavorewrite IN OUT\n"
-               "  Reads the scene file IN with the older layout rules, checks it, prints its dump and\n"
-               "  link lines, and writes the scene to OUT.\n",
-               stderr);
-    return 2;
+int usage(bool asked) {
+    return cli::usage(
+        "usage: tavorewrite IN OUT\n"
+        "  Reads the scene file IN with the older layout rules, checks it, prints its dump and\n"
+        "  link lines, and writes the scene to OUT.\n",
+        asked);
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     if (wants_usage(argc, argv, 2, 2))
-        return usage();
+        return usage(cli::asks_for_help(argc, argv));
     buffer_stdout();
 
     TavoError error;

@@ -1,13 +1,14 @@
 #include "tools/tool_io.h"
 
+#include "platform/files/usage.h"
+
 #include <cstdio>
-#include <cstring>
 
 bool wants_usage(int argc, char **argv, int min_args, int max_args) {
     int args = argc - 1;
     if (args < min_args || args > max_args)
         return true;
-    return args > 0 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0);
+    return cli::asks_for_help(argc, argv);
 }
 
 void buffer_stdout() {

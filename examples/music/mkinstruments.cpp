@@ -3,6 +3,9 @@
 // Pitched waves loop over exactly one second that holds a whole number of periods, so the loop
 // joins without a click and the pitch is that number in Hz. Drums are single decaying hits.
 // Noise comes from a fixed linear congruential generator, so every run writes the same files.
+#include "platform/files/output_file.h"
+#include "platform/files/usage.h"
+
 #include <sndfile.h>
 
 #include <cmath>
@@ -59,7 +62,10 @@ bool write(const std::string &path, const std::vector<double> &wave, double peak
     info.samplerate = kRate;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE *f = sf_open(path.c_str(), SFM_WRITE, &info);
+    // libsndfile writes (and seeks back to finish the header) on the output's descriptor; the output
+    // file then syncs it and moves it into place.
+    files::OutputFile out(path);
+    SNDFILE *f = out.open() ? sf_open_fd(fileno(out.stream()), SFM_WRITE, &info, SF_FALSE) : nullptr;
     if (!f) {
         std::fprintf(stderr, "mkinstruments: %s: cannot write: %s\n", path.c_str(), sf_strerror(nullptr));
         return false;
@@ -67,6 +73,7 @@ bool write(const std::string &path, const std::vector<double> &wave, double peak
     bool ok = sf_writef_short(f, pcm.data(), static_cast<sf_count_t>(pcm.size())) ==
               static_cast<sf_count_t>(pcm.size());
     ok = sf_close(f) == 0 && ok;
+    ok = out.commit(ok) == files::OutputStatus::ok;
     if (!ok)
         std::fprintf(stderr, "mkinstruments: %s: cannot write\n", path.c_str());
     return ok;
@@ -75,10 +82,10 @@ bool write(const std::string &path, const std::vector<double> &wave, double peak
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mkinstruments FOLDER\n");
-        return 2;
-    }
+    if (argc != 2 || cli::asks_for_help(argc, argv))
+        return cli::usage(
+            "usage: mkinstruments FOLDER\n  writes the example instruments' WAV files into FOLDER\n",
+            cli::asks_for_help(argc, argv));
     std::string dir = std::string(argv[1]) + "/";
     bool ok = true;
     // 523 Hz (C5): a bright lead with falling partials; 131 Hz (C3): a hollow bass of odd partials.

@@ -1,4 +1,5 @@
-// mkscene OUT: writes the bundled example scene (examples/scene.tavo).
+// mkscene [--plain] OUT: writes the bundled example scene (examples/scene.tavo, or with --plain
+// examples/scene-plain.tavo, the same scene without its extension block).
 //
 // The scene below is the source of that file: a table with four legs, a spinning textured globe
 // with two lower levels of detail, a billboard sign with a blinking emblem, a camera rig, a sun
@@ -7,9 +8,11 @@
 // scene -> objects -> shapes -> parts -> materials -> textures -> images.
 #include "examples/scene/geometry.h"
 #include "examples/scene/pictures.h"
+#include "platform/files/usage.h"
 #include "tests/support/scene_builder.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -174,12 +177,16 @@ void addViewAndLights(sb::SceneBuilder &b) {
     b.addLight(1).name("lamp").positional(1, 0.8f, 0.5f, 0, 3, 2, 30, 60);
 }
 
-void describeScene(sb::SceneBuilder &b) {
-    // A user block in the file header; padded to whole words so that the lists stay word-aligned.
-    const std::string note = "Ovi example scene, made by mkscene";
-    sb::Bytes block(note.begin(), note.end());
-    block.resize((note.size() + 4) / 4 * 4, 0);
-    b.header().uExt(block);
+// `withExtension`: a user block in the file header, which the library carries and the older rules
+// refuse; the plain example leaves it out so that the older tools have a scene to read.
+void describeScene(sb::SceneBuilder &b, bool withExtension) {
+    if (withExtension) {
+        // Padded to whole words so that the lists stay word-aligned.
+        const std::string note = "Ovi example scene, made by mkscene";
+        sb::Bytes block(note.begin(), note.end());
+        block.resize((note.size() + 4) / 4 * 4, 0);
+        b.header().uExt(block);
+    }
     b.scene()
         .name("example")
         .objLink(TABLE)
@@ -202,14 +209,17 @@ void describeScene(sb::SceneBuilder &b) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mkscene OUT\n  writes the example scene to OUT\n");
-        return 2;
-    }
+    const bool plain = argc == 3 && std::strcmp(argv[1], "--plain") == 0;
+    if (cli::asks_for_help(argc, argv) || argc != 2 + plain)
+        return cli::usage("usage: mkscene [--plain] OUT\n"
+                          "  writes the example scene to OUT (examples/scene.tavo); with --plain, the same\n"
+                          "  scene without its extension block (examples/scene-plain.tavo), which the\n"
+                          "  tools that apply the older rules (tavocheck, tavorewrite) also read\n",
+                          cli::asks_for_help(argc, argv));
     try {
         sb::SceneBuilder b;
-        describeScene(b);
-        b.writeFile(argv[1]);
+        describeScene(b, !plain);
+        b.writeFile(argv[plain ? 2 : 1]);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "mkscene: %s\n", e.what());
         return 1;

@@ -200,6 +200,9 @@ extern u32 kiv_default_bank;
 extern s32 __kivcontrol_flag;
 extern ALPlayer plr_player;
 extern KivCommand jumptable[kKivCommandCount];
+// Told (when set) each time a note asks for more than the synthesizer's highest pitch, a ratio above
+// 2.0, and is silenced for it: the channel index and the ratio asked for. Host tools set it to warn.
+extern void (*kiv_pitch_limit_hook)(s32 channel, f32 ratio);
 
 // Player interface.
 u32 KivInitialize(const KivInitConfig *config);

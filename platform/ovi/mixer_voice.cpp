@@ -2,6 +2,7 @@
 #include "mixer_internal.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -153,7 +154,12 @@ bool playPiece(VoiceMix &vm, u64 step, u32 m, Gains g, f32 *left, f32 *right, f3
         }
         // Frames until the read position reaches the limit; within them no test is needed.
         u32 c = static_cast<u32>(std::min<u64>(m, (limit - vm.pos + step - 1) / step));
-        const f32 *s = (looping ? w.looped.data() : w.linear.data()) + 1;
+        const std::vector<f32> &buffer = looping ? w.looped : w.linear;
+        const f32 *s = buffer.data() + 1;
+        // The resampler's contract: every read position i of these c frames lies before the limit,
+        // and the buffer holds s[-1] to s[i + 2] for all of them (one sample before, three after).
+        assert(c > 0 && vm.pos + static_cast<u64>(c - 1) * step < limit);
+        assert((limit >> 32) + 4 <= buffer.size());
         if (silent && !sends)
             vm.pos += c * step;
         else if (sends)

@@ -1,5 +1,6 @@
 #include "platform/vk/VkGraph.h"
 
+#include "platform/files/output_file.h"
 #include "platform/vk/SgGraph.h"
 #include "platform/vk/VkDialogs.h"
 
@@ -223,34 +224,13 @@ bool VkGraph::saveToFile(const char *path, std::string &error) const {
         error = "no file name given";
         return false;
     }
-    std::string temp = std::string(path) + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = std::string(path) + ": " + std::strerror(errno);
-        return false;
-    }
-    FILE *file = fdopen(fd, "w");
-    if (!file) {
-        error = std::string(path) + ": " + std::strerror(errno);
-        close(fd);
-        unlink(temp.c_str());
-        return false;
-    }
-    std::string text = dotText();
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    int savedErrno = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        savedErrno = errno;
-    }
-    if (!written || std::rename(temp.c_str(), path) != 0) {
-        if (written)
-            savedErrno = errno;
-        error = std::string(path) + ": " + std::strerror(savedErrno);
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    const std::string text = dotText();
+    int err = 0;
+    if (files::write_output(path, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()),
+                            err) == files::OutputStatus::ok)
+        return true;
+    error = std::string(path) + ": " + std::strerror(err);
+    return false;
 }
 
 void VkGraph::saveToFile() {

@@ -1,12 +1,11 @@
 #include "platform/vk/VkPng.h"
+#include "platform/files/output_file.h"
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -44,36 +43,17 @@ bool vkWritePng(const std::string &path, int width, int height, const std::vecto
         error = "cannot write " + path + ": empty picture";
         return false;
     }
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+    files::OutputFile out(path);
+    if (!out.open()) {
+        error = "cannot write " + path + ": " + std::strerror(out.error());
         return false;
     }
-    // mkstemp makes the file private; give it the mode a plain new file would get.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    FILE *file = fdopen(fd, "wb");
-    if (!file) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        close(fd);
-        unlink(temp.c_str());
+    if (!encode(out.stream(), width, height, rgb)) {
+        error = "cannot write " + path + ": encoding failed";
         return false;
     }
-    bool encoded = encode(file, width, height, rgb);
-    bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    int savedErrno = errno;
-    bool closed = std::fclose(file) == 0;
-    if (!encoded || !flushed || !closed) {
-        error = "cannot write " + path + ": " +
-                (encoded ? std::strerror(flushed ? errno : savedErrno) : "encoding failed");
-        unlink(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        unlink(temp.c_str());
+    if (out.commit() != files::OutputStatus::ok) {
+        error = "cannot write " + path + ": " + std::strerror(out.error());
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 //   vkgraphlayout --plain FILE   count the crossings of a drawing in dot's "plain" output format
 // ARCS holds one arc per line: the parent's name and the child's name (further tokens, such as
 // the labels of a link listing, are ignored; '#' starts a comment).
+#include "platform/files/usage.h"
 #include "platform/vk/layout.h"
 
 #include <cctype>
@@ -159,23 +160,24 @@ int countPlain(const char *path) {
     return 0;
 }
 
-void usage() {
-    std::fprintf(stderr,
-                 "usage: vkgraphlayout ARCS | --dot ARCS | --plain FILE\n"
-                 "  ARCS: one arc per line, parent name then child name\n"
-                 "  prints the crossings of the layered layout (ARCS), the graph in the dot\n"
-                 "  language (--dot), or the crossings of a drawing in dot's plain format (--plain)\n");
+int usage(bool asked) {
+    return cli::usage("usage: vkgraphlayout ARCS | --dot ARCS | --plain FILE\n"
+                      "  ARCS: one arc per line, parent name then child name\n"
+                      "  prints the crossings of the layered layout (ARCS), the graph in the dot\n"
+                      "  language (--dot), or the crossings of a drawing in dot's plain format (--plain)\n",
+                      asked);
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
+    if (cli::asks_for_help(argc, argv))
+        return usage(true);
     if (argc == 2 && argv[1][0] != '-')
         return layOut(argv[1]);
     if (argc == 3 && std::string(argv[1]) == "--dot")
         return writeDot(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--plain")
         return countPlain(argv[2]);
-    usage();
-    return 2;
+    return usage(false);
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# check_dump_clean.sh TAVODUMP SCENE: the scene reads with status 0, nothing on standard error and
-# no warning line in the dump.
+# check_dump_clean.sh READER SCENE: the scene reads with status 0, nothing on standard error and
+# no warning line in the dump (READER: tavodump, or tavocheck for the older rules).
 set -uo pipefail
 tavodump=$1 scene=$2
 tmp=$(mktemp -d)

@@ -98,20 +98,24 @@ protected:
     fs::path root_ = temp_.dir(), work_ = root_ / "work";
 };
 
-TEST(Naming, CompressedNameCutsAtFirstDot) {
+TEST(Naming, CompressedNameCutsFileNameAtFirstDot) {
     const std::pair<const char *, const char *> cases[] = {
         {"music.bin", "music.szp"},
         {"a.b.c", "a.szp"},
-        {"dir.v2/song.bin", "dir.szp"},
+        {"dir.v2/song.bin", "dir.v2/song.szp"},
+        {"dir.d/file.bin", "dir.d/file.szp"},
         {"noext", "noext.szp"},
         {"./music.bin", "./music.szp"},
         {"../music.bin", "../music.szp"},
         {"../../x/a.b", "../../x/a.szp"},
-        {"./../dir.v2/song.bin", "./../dir.szp"},
+        {"./../dir.v2/song.bin", "./../dir.v2/song.szp"},
         {".//music.bin", ".//music.szp"},
-        {"/abs/./x.y", "/abs/.szp"},
-        {".hidden", ".szp"},
-        {"./.hidden", "./.szp"},
+        {"/abs/./x.y", "/abs/./x.szp"},
+        {".hidden", ".hidden.szp"},
+        {".music.bin", ".music.szp"},
+        {"./.hidden", "./.hidden.szp"},
+        {"dir/..x.y", "dir/..x.szp"},
+        {"song.szp", "song.szp"},
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(compressed_name(in), out) << in;
@@ -135,12 +139,12 @@ TEST_F(Cli, CompressesBesideTheInput) {
     const Bytes expected = serialize(compress_buffer(data.data(), data.size()));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "IN=5000 OUT=" + std::to_string(expected.size()) + "\n");
-    EXPECT_EQ(read_file(work_ / "dir.szp"), expected);
+    EXPECT_EQ(read_file(work_ / "dir.v2" / "song.szp"), expected);
     // Written through a private temporary file, yet it ends up with a plain file's permissions.
     const mode_t mask = umask(0);
     umask(mask);
-    EXPECT_EQ(static_cast<mode_t>(fs::status(work_ / "dir.szp").permissions()), 0666 & ~mask);
-    EXPECT_EQ(listing(work_), (std::vector<std::string>{"dir.szp", "dir.v2", "dir.v2/song.bin"}));
+    EXPECT_EQ(static_cast<mode_t>(fs::status(work_ / "dir.v2" / "song.szp").permissions()), 0666 & ~mask);
+    EXPECT_EQ(listing(work_), (std::vector<std::string>{"dir.v2", "dir.v2/song.bin", "dir.v2/song.szp"}));
 }
 
 TEST_F(Cli, EmptyInputGivesHeaderOnly) {
@@ -183,6 +187,7 @@ TEST_F(Cli, FailuresLeaveNoOutput) {
     const std::string long_name(253, 'n'); // fine as an input, too long once ".szp" is added
     write_file(work_ / long_name, sample(10));
     fs::create_directory(work_ / "folder");
+    write_file(work_ / "same.szp", sample(10));
     // Sparse, so it costs no disk: one byte more than the container's 32-bit size field holds.
     write_file(work_ / "huge.bin", {});
     fs::resize_file(work_ / "huge.bin", std::uintmax_t{1} << 32);
@@ -201,6 +206,7 @@ TEST_F(Cli, FailuresLeaveNoOutput) {
         {"unreadable input", {"folder"}, RLIM_INFINITY, "FILE READ ERROR![folder]\n"},
         {"output not creatable", {long_name}, RLIM_INFINITY, "FILE CREATE ERROR![" + long_name + ".szp]\n"},
         {"input too large", {"huge.bin"}, RLIM_INFINITY, "FILE TOO LARGE![huge.bin]\n"},
+        {"output is input", {"same.szp"}, RLIM_INFINITY, "OUTPUT IS INPUT ERROR![same.szp]\n"},
         {"disk full", {"big.bin"}, 100, "IN=20000 OUT=" + big_out + "\nFILE WRITE ERROR![big.szp]\n"},
     };
     for (const auto &c : cases) {
@@ -209,6 +215,7 @@ TEST_F(Cli, FailuresLeaveNoOutput) {
         EXPECT_EQ(r.err, c.err) << c.what;
         EXPECT_EQ(listing(work_), before) << c.what;
     }
+    EXPECT_EQ(read_file(work_ / "same.szp"), sample(10));
 }
 
 // -best writes its own encoding under the same name, smaller here, and unkrimpa reads it back.

@@ -11,12 +11,12 @@
 namespace musictest {
 
 void TempDir::write(const std::string &name, const std::string &text) const {
-    music::writeFileAtomic(path(name),
+    music::writeOutputFile(path(name),
                            std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
 }
 
 void TempDir::write(const std::string &name, const music::Bytes &bytes) const {
-    music::writeFileAtomic(path(name), bytes);
+    music::writeOutputFile(path(name), bytes);
 }
 
 bool exists(const std::string &path) {

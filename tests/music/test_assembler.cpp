@@ -14,9 +14,10 @@ using music::Bytes;
 
 // The note sequence of a one-track song without tables: it starts right after the 36 bytes of
 // header and track tables.
+// The bytes of one track's body; the stop that must close it is left out.
 Bytes trackBytes(const std::string &body) {
-    Bytes block = music::assemble(".track 0\n" + body + "\n", "test.kas").bytes;
-    return Bytes(block.begin() + 36, block.end());
+    Bytes block = music::assemble(".track 0\n" + body + "\nstop\n", "test.kas").bytes;
+    return Bytes(block.begin() + 36, block.end() - 1);
 }
 
 struct EncodingCase {
@@ -132,6 +133,12 @@ TEST(Assembler, ReportsBadSourcesWithPlaceAndExpectation) {
         {".trak 0\n", "bad.kas:1:1: unknown directive '.trak'"},
         {"C4:1\n", "bad.kas:1:1: expected a directive"},
         {"; nothing\n", "bad.kas:1:1: expected at least one .track or .effect section"},
+        {"", "bad.kas:1:1: expected at least one .track or .effect section"},
+        {".track 0\n  C4:4\n  wave 1\n\n",
+         "bad.kas:3:1: .track 0 does not end with stop or goto: the player would run past its end"},
+        {".effect 2\n  defa 1 2 3 4 5 6 7\n  for 2\n  C4:4\n  next\n",
+         "bad.kas:5:1: .effect 2 does not end with stop"},
+        {".track 0\n  C4:4\nend:\n", "bad.kas:2:1: .track 0 does not end with stop"},
     };
     for (const ErrorCase &c : cases) {
         try {
@@ -141,6 +148,33 @@ TEST(Assembler, ReportsBadSourcesWithPlaceAndExpectation) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
                 << "source: " << c.source << "\nmessage: " << e.what();
         }
+    }
+}
+
+// Sequences that cannot run past their end, and notes that will be silent.
+TEST(Assembler, AcceptsEveryEndingThePlayerStopsAtAndWarnsOfSilentNotes) {
+    const std::string env = ".envelope e 1 0 2 127 20 80 10\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {env + ".track 0\n  envelope e\n  C4:4\n  stop\n", ""},
+        {env + ".track 0\n  envelope e\n  top: C4:4\n  goto top\n", ""},
+        {env + ".track 0\n  envelope e\n  for forever\n  C4:4\n  next\n", ""},
+        {env + ".track 0\n  envelope e\n  for 0\n  for 2\n  C4:4\n  next\n  next\n", ""},
+        {env + ".track 0\n  envelope e\n  C4:hold\n", ""},
+        {env + ".track 0\n  .byte 0x80\n", ""},
+        {".effect 0\n  defa 1 0 2 127 20 80 10\n  C4:4 stop\n", ""},
+        {".drummap d\n  C2 0 0 128 C4\n.track 0\n  drums d\n  C2:4 stop\n", ""},
+        {env + ".track 0\n  wave 0\n  C4:4 D4:4\n  envelope e\n  stop\n.track 1\n  E4:4 stop\n",
+         "t.kas:4:3: warning: .track 0 plays a note before it selects an envelope (envelope, defa or drums): "
+         "it will be silent|t.kas:8:3: warning: .track 1 plays a note"},
+        {".effect 3\n  C4:4 stop\n", "t.kas:2:3: warning: .effect 3 plays a note before it selects"},
+    };
+    for (const auto &[source, expected] : cases) {
+        music::Assembled a = music::assemble(source, "t.kas");
+        std::string warnings;
+        for (const std::string &w : a.warnings)
+            warnings += (warnings.empty() ? "" : "|") + w;
+        EXPECT_EQ(warnings.substr(0, expected.size()), expected) << source;
+        EXPECT_EQ(warnings.empty(), expected.empty()) << source;
     }
 }
 

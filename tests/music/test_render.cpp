@@ -114,7 +114,7 @@ TEST(Render, EndedSongIsFollowedBySilenceAndStops) {
     music::RenderOptions o =
         prepare(dir, {musictest::sineWave()},
                 ".envelope e 1 127 0 127 0 127 4\n.track 0\n wave 0 envelope e C4:48 rel:48 stop\n");
-    o.seconds = 20;
+    o.frames = 20 * 60;
     music::Rendered r = music::render(o);
     EXPECT_TRUE(r.ended);
     size_t frames = r.samples.size() / 2;
@@ -127,7 +127,7 @@ TEST(Render, EndedSongIsFollowedBySilenceAndStops) {
     // With reverb the render goes on until the tail has died away to exact silence.
     o = prepare(dir, {musictest::sineWave()},
                 ".envelope e 1 127 0 127 0 127 4\n.track 0\n wave 0 envelope e reverb 127 C4:48 stop\n");
-    o.seconds = 20;
+    o.frames = 20 * 60;
     r = music::render(o);
     EXPECT_TRUE(r.ended);
     EXPECT_GT(r.samples.size() / 2, static_cast<size_t>(0.6 * kRate)) << "no reverb tail";

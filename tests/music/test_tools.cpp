@@ -20,6 +20,13 @@ struct Outcome {
     std::string err;
 };
 
+// A command line, its exit status, and a piece of its message on standard error.
+struct Case {
+    std::string command;
+    int status;
+    std::string message;
+};
+
 Outcome run(const TempDir &dir, const std::string &command) {
     std::string errFile = dir.path("stderr.txt");
     int raw = std::system((command + " 2>" + errFile).c_str());
@@ -51,6 +58,26 @@ TEST(Kivasm, BadSourceWritesNothing) {
     EXPECT_EQ(music::readText(dir.path("old.song")), "keep me");
     EXPECT_EQ(run(dir, std::string(KIVASM) + " " + dir.path("bad.kas")).status, 2)
         << "no -o is a usage error";
+}
+
+TEST(Kivasm, CommandLineMistakesAndWarnings) {
+    TempDir dir;
+    dir.write("ok.kas", ".track 0\n  C4:4\n  stop\n");
+    dir.write("junk.bin", std::string("not a block at all"));
+    const std::string kivasm = std::string(KIVASM) + " ";
+    const Case cases[] = {
+        {dir.path("ok.kas") + " -o " + dir.path("a") + " -o " + dir.path("b"), 2, "kivasm: -o given twice"},
+        {"-d " + dir.path("junk.bin"), 1, "junk.bin: neither a song block nor an effect bank"},
+        {dir.path("ok.kas") + " -o " + dir.path("ok.song"), 0,
+         "ok.kas:2:3: warning: .track 0 plays a note before it selects an envelope"},
+    };
+    for (const Case &c : cases) {
+        Outcome r = run(dir, kivasm + c.command);
+        EXPECT_EQ(r.status, c.status) << c.command;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(exists(dir.path("a")));
+    EXPECT_FALSE(exists(dir.path("b")));
 }
 
 TEST(Kivbank, BuildsFromManifestOfWaveFiles) {
@@ -132,6 +159,66 @@ TEST(Kivrender, WritesStereoWaveAtTheChosenRate) {
         EXPECT_NE(f.err.find(message), std::string::npos) << f.err;
     }
     EXPECT_FALSE(exists(dir.path("x.wav")));
+}
+
+// Each input is checked before anything plays, and a wrong one is named.
+TEST(Kivrender, NamesAWrongInputBeforePlaying) {
+    TempDir dir;
+    music::RenderOptions o = musictest::prepare(
+        dir, {musictest::sineWave()}, ".envelope e 1 127 0 127 0 127 2\n.track 0\n envelope e C4:8 stop\n",
+        ".effect 0\n defa 1 127 0 127 0 127 2\n C4:8 stop\n");
+    dir.write("empty.song", std::string());
+    dir.write("fx.kas", ".envelope e 1 127 0 127 0 127 2\n.track 0\n envelope e startfx 0 C4:8 stop\n");
+    ASSERT_EQ(run(dir, std::string(KIVASM) + " " + dir.path("fx.kas") + " -o " + dir.path("fx.song")).status,
+              0);
+    const std::string out = " -o " + dir.path("x.wav");
+    const std::string banks = std::string(KIVRENDER) + " --bank " + o.bank + " --samples " + o.samples + " ";
+    const Case cases[] = {
+        {banks + dir.path("empty.song") + out, 1, "empty.song: is empty, not a song block"},
+        {std::string(KIVRENDER) + " --bank " + o.samples + " --samples " + o.bank + " " + o.song + out, 1,
+         "test.samples: is not a pointer bank, but " + o.bank +
+             " is: --bank and --samples are the wrong way round"},
+        {banks + o.effects + out, 1, "test.fx: is an effect bank, not a song block (give it with --effects)"},
+        {banks + dir.path("fx.song") + out, 1,
+         "fx.song: the song starts effects (startfx) but no effect bank was given (--effects FILE)"},
+        {banks + "--effects " + o.effects + " " + dir.path("fx.song") + out, 0, ""},
+        {std::string(KIVRENDER) + " --bank " + o.bank + " " + o.song + out, 2, "no --samples file given"},
+        {banks + out, 2, "nothing to play"},
+        {banks + "--effect 0 " + o.song + out, 2, "--effect needs --effects FILE"},
+    };
+    for (const Case &c : cases) {
+        Outcome r = run(dir, c.command);
+        EXPECT_EQ(r.status, c.status) << c.command << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(exists(dir.path("x.wav")), c.status == 0) << c.command;
+        std::remove(dir.path("x.wav").c_str());
+    }
+}
+
+TEST(Kivrender, RendersExactlyTheSecondsAskedAndWarnsOfThePitchLimit) {
+    TempDir dir;
+    // The sine's root is C4: C6 and D6 ask for four times its rate, above the limit of two.
+    music::RenderOptions o =
+        musictest::prepare(dir, {musictest::sineWave()},
+                           ".envelope e 1 127 0 127 0 127 2\n.track 0\n envelope e C6:8 D6:8 stop\n"
+                           ".track 1\n envelope e C4:8 C6:8 stop\n");
+    const std::string banks = std::string(KIVRENDER) + " --bank " + o.bank + " --samples " + o.samples + " ";
+    for (double seconds : {0.25, 3.0}) { // shorter and longer than the song
+        Outcome r = run(dir, banks + "--seconds " + std::to_string(seconds) + " " + o.song + " -o " +
+                                 dir.path("s.wav"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::uint32_t rate = 0;
+        int channels = 0;
+        EXPECT_EQ(music::readWav(dir.path("s.wav"), rate, channels).size(),
+                  static_cast<size_t>(2 * seconds * 32000));
+        // Once per voice, however many notes it silences.
+        EXPECT_EQ(
+            r.err,
+            "kivrender: voice 0: a note asks for 4 times its wave's rate, above the synthesizer's limit of "
+            "2: it is silenced (play it lower, or give the wave a higher root)\n"
+            "kivrender: voice 1: a note asks for 4 times its wave's rate, above the synthesizer's limit of "
+            "2: it is silenced (play it lower, or give the wave a higher root)\n");
+    }
 }
 
 } // namespace

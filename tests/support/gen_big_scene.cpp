@@ -1,5 +1,6 @@
 // gen_big_scene OUT [MEGABYTES]: writes a large consistent scene file (64 MB by default) for the
 // reader benchmark. The same size always gives the same file.
+#include "platform/files/usage.h"
 #include "tests/support/big_scene.h"
 
 #include <cstdio>
@@ -7,11 +8,10 @@
 #include <exception>
 
 int main(int argc, char **argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: gen_big_scene OUT [MEGABYTES]\n"
-                             "  writes a consistent scene of about MEGABYTES MB (default 64) to OUT\n");
-        return 2;
-    }
+    if (argc < 2 || argc > 3 || cli::asks_for_help(argc, argv))
+        return cli::usage("usage: gen_big_scene OUT [MEGABYTES]\n"
+                          "  writes a consistent scene of about MEGABYTES MB (default 64) to OUT\n",
+                          cli::asks_for_help(argc, argv));
     double megabytes = 64;
     if (argc == 3) {
         char *end = nullptr;

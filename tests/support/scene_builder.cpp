@@ -1,5 +1,7 @@
 #include "tests/support/scene_builder.h"
 
+#include "platform/files/output_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -799,29 +801,9 @@ void SceneBuilder::writeFile(const std::string &path) {
 }
 
 void writeFileAtomically(const std::string &path, const Bytes &bytes) {
-    std::string tmp = path + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        throw std::runtime_error(path + ": cannot create: " + std::strerror(errno));
-    fchmod(fd, 0644); // mkstemp makes the file private; the result is an ordinary file
-    FILE *f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
-        unlink(tmp.c_str());
-        throw std::runtime_error(path + ": cannot open: " + std::strerror(errno));
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        int err = errno;
-        unlink(tmp.c_str());
-        throw std::runtime_error(path + ": write error: " + std::strerror(err));
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        unlink(tmp.c_str());
-        throw std::runtime_error(path + ": cannot rename into place: " + std::strerror(err));
-    }
+    int error = 0;
+    if (files::write_output(path, bytes, error) != files::OutputStatus::ok)
+        throw std::runtime_error(path + ": cannot write: " + std::strerror(error));
 }
 
 } // namespace sb

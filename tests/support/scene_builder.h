@@ -672,8 +672,8 @@ private:
     Layout layout_;
 };
 
-// Writes bytes to a file through a temporary file in the same folder renamed into place; throws
-// std::runtime_error naming the file on any failure.
+// Writes bytes to a file the kit's way (platform/files/output_file.h); throws std::runtime_error
+// naming the file on any failure.
 void writeFileAtomically(const std::string &path, const Bytes &bytes);
 
 // Big-endian access for tests that patch built bytes.

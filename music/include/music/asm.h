@@ -27,6 +27,8 @@ enum class BlockKind { Song, Effects };
 struct Assembled {
     BlockKind kind = BlockKind::Song;
     Bytes bytes;
+    // "FILE:LINE:COLUMN: warning: ..." for sources that assemble but will not play as written.
+    std::vector<std::string> warnings;
 };
 
 // Assembles a source; `file` names it in error messages.

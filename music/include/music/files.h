@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -19,11 +18,8 @@ public:
 std::vector<std::uint8_t> readFile(const std::string &path);
 std::string readText(const std::string &path);
 
-// Writes bytes to path through a temporary file in the same folder that is renamed into place
-// only when everything (close included) succeeded; on failure nothing is left behind.
-void writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes);
-// The same for writers that produce the temporary file themselves (e.g. through a library):
-// `write` receives the temporary path and throws ToolError on failure.
-void replaceAtomic(const std::string &path, const std::function<void(const std::string &tmp)> &write);
+// Writes bytes to path the kit's way (see platform/files/output_file.h): a failure throws ToolError
+// and leaves an existing file as it was.
+void writeOutputFile(const std::string &path, std::span<const std::uint8_t> bytes);
 
 } // namespace music

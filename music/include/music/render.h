@@ -15,14 +15,19 @@ struct RenderOptions {
     std::string samples; // its sample data block
     std::string effects; // effect bank file (optional)
     int effect = -1;     // effect to start, -1 = none
-    double seconds = -1; // longest render, -1 = until the song ends
+    double seconds = -1; // exact length of the render, -1 = until the song ends
     long frames = -1;    // the same in frame handler runs
     std::uint32_t rate = 32000;
     bool pal = false; // 50 frames per second instead of 60
     int master = -1;  // KivSetMasterVolume(3, master) when 0 or more
     int channels = 16;
     bool mix = true; // false: the players run as usual, the output is silence (measures the mixer)
+    // Receives warnings about what will not sound as written (a note silenced by the pitch limit).
+    std::function<void(const std::string &)> warn;
 };
+
+// What is wrong with the options as a command line (no bank, nothing to play, ...), or "".
+std::string usageProblem(const RenderOptions &options);
 
 // Longest render when the song never ends and no length is given.
 constexpr double kMaxSeconds = 600;
