@@ -100,7 +100,6 @@ void GraphWindow::print(Widget, XtPointer) {
     _graph->saveToFile();
 }
 
-void GraphWindow::nodeAction(Widget, XtPointer) {}
 
 // ------------------------------------------------------------------ static callbacks
 

@@ -5,11 +5,16 @@
 #include "platform/vk/VkGraph.h"
 #include "platform/vk/VkPrefDialog.h"
 #include "platform/vk/VkWindow.h"
+#include "tavo/records.h"
 
 #include <X11/Intrinsic.h>
+#include <map>
 #include <string>
 
 class TavoVkNode;
+class VkComponent;
+class VkPrefDialog;
+class VkPrefItem;
 
 class GraphWindow : public VkWindow {
 public:
@@ -56,6 +61,26 @@ public:
     int tavoDeleteLink(TavoVkNode *parent, TavoVkNode *child);
     void deleteLink(TavoVkNode *parent, TavoVkNode *child);
     void deleteDupChild(TavoVkNode *parent, TavoVkNode *child);
+
+    // The node dialogs (editor/dialogs/): a node's double click opens its dialog; OK, Apply and
+    // Cancel come to handlePrefs; Apply stores through the dialog kind's handler. A handler
+    // returns why it stored nothing ("" when it stored or found no change).
+    void handlePrefs(VkComponent *comp, void *clientData, void *callData);
+    void applyChanges(VkPrefDialog *pd, int, int);
+    std::string sceneChanged(VkPrefItem *item);
+    std::string objChanged(VkPrefItem *item, u32 index);
+    std::string shapeChanged(VkPrefItem *item, u32 index);
+    std::string texChanged(VkPrefItem *item, u32 index);
+    std::string matChanged(VkPrefItem *item, u32 index);
+    std::string camChanged(VkPrefItem *item, u32 index);
+    std::string envChanged(VkPrefItem *item, u32 index);
+    std::string lightChanged(VkPrefItem *item, u32 index);
+    std::string partChanged(VkPrefItem *item, u32 index);
+    std::string animChanged(VkPrefItem *item, u32 index);
+    std::string lodChanged(VkPrefItem *item, u32 index);
+    // Opens the dialog of the node named `name` (labelled `label`), as its double click does;
+    // null when the node opens none.
+    VkPrefDialog *openNodeDialog(const char *name, const char *label);
 
     // The node widgets of the last arc drawn by the user (newArcCallback's new_from, new_to).
     Widget lastNewArcFrom() const { return _lastNewArcFrom; }
@@ -119,6 +144,10 @@ private:
     Widget _lastNewArcFrom = nullptr;
     Widget _lastNewArcTo = nullptr;
     std::string _linkRefusal; // why the last table operation refused
+    // Which scene each node dialog was opened on: Open and New start a new scene, and a dialog of
+    // an earlier one must not store into the tables of the current one.
+    unsigned _scene = 0;
+    std::map<const VkPrefDialog *, unsigned> _dialogScene;
 
     static Boolean _displayTexImg;
     static unsigned char c256[256];

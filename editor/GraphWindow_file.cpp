@@ -13,6 +13,7 @@
 void GraphWindow::newGraph() {
     if (theQuestionDialog->postAndWait("All data is deleted. OK?") != VkDialogManager::OK)
         return;
+    ++_scene;
     _graph->tearDownGraph();
 }
 
@@ -25,14 +26,17 @@ void GraphWindow::open(Widget, XtPointer) {
 }
 
 void GraphWindow::openFile(const char *path) {
-    fname = path;
     // A damaged file must not end the editor: the read reports the error and leaves the tables
-    // as they were.
+    // as they were. The file name and graph stay those of the scene still in the tables, so a
+    // Save cannot write that scene over the file that failed to read.
     TavoReadOptions opt;
-    opt.out = nullptr;
     opt.exit_on_fatal = false;
-    if (tavoread(path, opt) == -1)
+    if (tavoread(path, opt) == -1) {
         theWarningDialog->postAndWait("Can't Read TAVO File!");
+        return;
+    }
+    fname = path;
+    ++_scene;
     std::printf("File name: %s\n", path);
 
     if (!_links.run(links_program(), path))

@@ -54,7 +54,10 @@ void VkPrefDialog::createDialog(Widget parent) {
 }
 
 void VkPrefDialog::buttonPressed(VkDialogReason reason) {
+    _keepChanges = false;
     callCallbacks(prefCallback, reinterpret_cast<void *>(static_cast<intptr_t>(reason)));
+    bool keep = _keepChanges;
+    _keepChanges = false;
     if (!_item) {
         if (reason != APPLY)
             finish(reason);
@@ -62,7 +65,7 @@ void VkPrefDialog::buttonPressed(VkDialogReason reason) {
     }
     if (reason == CANCEL)
         _item->revert();
-    else
+    else if (!keep)
         _item->accept();
     if (reason != APPLY)
         finish(reason);

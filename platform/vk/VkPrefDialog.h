@@ -24,6 +24,11 @@ public:
     // see what changed().
     static const char *const prefCallback;
 
+    // Called by a prefCallback handler that stored nothing of an Apply (or OK): the dialog keeps
+    // its values and their changed state instead of taking them as its new starting point, so the
+    // user's edits are neither lost nor forgotten by the next Apply.
+    void keepChanges() { _keepChanges = true; }
+
 protected:
     // Builds the dialog's contents the first time it is posted. `parent` is the dialog's box,
     // named after the dialog: install default resources on it. The base builds item().
@@ -34,4 +39,7 @@ protected:
     void buttonPressed(VkDialogReason reason) override;
 
     VkPrefItem *_item;
+
+private:
+    bool _keepChanges = false;
 };

@@ -74,6 +74,29 @@ void VkPrefItem::deactivate() {
         XtSetSensitive(_row, False);
 }
 
+void VkPrefItem::setLabelText(const char *text) {
+    if (_labelWidget)
+        vkSetLabelText(_labelWidget, text ? text : "");
+}
+
+void VkPrefItem::setBaseText(const char *text) {
+    if (_baseWidget)
+        vkSetLabelText(_baseWidget, text ? text : "");
+}
+
+VkPrefItem *VkPrefItem::findItem(const char *name) {
+    return name && _name == name ? this : nullptr;
+}
+
+VkPrefItem *VkPrefGroup::findItem(const char *name) {
+    if (VkPrefItem *self = VkPrefItem::findItem(name))
+        return self;
+    for (const auto &item : _items)
+        if (VkPrefItem *found = item->findItem(name))
+            return found;
+    return nullptr;
+}
+
 VkPrefGroup::VkPrefGroup(const char *name, bool horizOrientation, bool noLabel)
     : VkPrefItem(name), _horizontal(horizOrientation), _noLabel(noLabel) {}
 

@@ -48,6 +48,14 @@ public:
     void activate();
     void deactivate();
 
+    // Replaces the text of the label widget, or of the base widget (a toggle's button, a
+    // VkPrefLabel's text), once the widgets exist; before that the call does nothing.
+    void setLabelText(const char *text);
+    void setBaseText(const char *text);
+
+    // This item if it has `name`, else the first item of that name inside it (depth first).
+    virtual VkPrefItem *findItem(const char *name);
+
 protected:
     explicit VkPrefItem(const char *name);
     // Creates the label and base widgets inside the row made by build().
@@ -91,6 +99,7 @@ public:
     void accept() override;
     void revert() override;
     void build(Widget parent) override;
+    VkPrefItem *findItem(const char *name) override;
 
 protected:
     void buildWidgets(Widget row) override;

@@ -1,20 +1,13 @@
 #include "tavo/edit/node_name.h"
 
+#include "tavo/edit/kinds.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
-
-struct KindTag {
-    const char *word;
-    std::uint32_t tag;
-};
-
-constexpr KindTag kind_tags[] = {
-    {"scene", 0x10000}, {"obj", 0x20100},  {"shape", 0x30100}, {"part", 0x90100},  {"mat", 0xa0100},
-    {"tex", 0xb0100},   {"anim", 0xc0100}, {"cam", 0xe0100},   {"light", 0xf0100}, {"env", 0x100100},
-};
 
 // Longest kind word kept from a name; longer words match no kind anyway.
 constexpr std::size_t kind_word_max = 9;
@@ -28,10 +21,8 @@ std::uint32_t tagofnd(const char *name) {
     std::printf("%s \n", word.c_str());
     if (!underscore)
         return 0;
-    for (const KindTag &k : kind_tags)
-        if (word == k.word)
-            return k.tag;
-    return 0;
+    const TavoKind *kind = kind_of_word(word);
+    return kind ? kind->tag : 0;
 }
 
 std::uint32_t indexofnd(const char *name) {

@@ -1,0 +1,108 @@
+// The window's side of the node dialogs: opening a node's dialog, its buttons, and Apply reaching
+// the handler of the dialog's kind.
+#include "editor/GraphWindow.h"
+
+#include "editor/TavoVkNode.h"
+#include "editor/dialogs/dialog_kinds.h"
+#include "editor/dialogs/node_dialog.h"
+#include "editor/dialogs/obj_dialog.h"
+#include "editor/dialogs/scene_dialog.h"
+#include "editor/dialogs/shape_dialog.h"
+#include "platform/vk/SgGraph.h"
+#include "platform/vk/VkDialogs.h"
+#include "tavo/edit/node_name.h"
+
+#include <Xm/Xm.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+void GraphWindow::nodeAction(Widget, XtPointer callData) {
+    auto *cb = static_cast<SgGraphCallbackStruct *>(callData);
+    if (!cb || cb->reason != SgCR_DEFAULT_ACTION || !cb->widget)
+        return;
+    XtPointer data = nullptr;
+    XtVaGetValues(cb->widget, XmNuserData, &data, nullptr);
+    auto *node = dynamic_cast<TavoVkNode *>(static_cast<VkNode *>(data));
+    if (!node)
+        return;
+    openNodeDialog(node->name(), node->label());
+}
+
+VkPrefDialog *GraphWindow::openNodeDialog(const char *name, const char *label) {
+    std::printf("%s\n", name);
+    u32 index = indexofnd(name);
+    u32 tag = tagofnd(name);
+    const NodeDialogKind *kind = dialogKindOfNode(tag, label);
+    if (!kind)
+        return nullptr;
+    // A new dialog on every activation: several dialogs of one record each apply on their own.
+    VkPrefDialog *dialog = kind->create(index);
+    _dialogScene[dialog] = _scene;
+    dialog->post();
+    dialog->addCallback(VkPrefDialog::prefCallback, this, &GraphWindow::handlePrefs);
+    return dialog;
+}
+
+void GraphWindow::handlePrefs(VkComponent *comp, void *, void *callData) {
+    auto *dialog = dynamic_cast<VkPrefDialog *>(comp);
+    if (!dialog)
+        return;
+    switch (static_cast<int>(reinterpret_cast<intptr_t>(callData))) {
+    case VkDialogManager::CANCEL: std::printf("Canceled.\n"); return;
+    case VkDialogManager::OK: std::printf("OK.\n"); return;
+    case VkDialogManager::APPLY: break;
+    default: return;
+    }
+    std::printf("APPLY.\n");
+    if (std::strstr(dialog->name(), "tavobakeDialog")) {
+        std::printf("Call applyOptions.\n");
+        return;
+    }
+    Boolean editable = False;
+    XtVaGetValues(_graph->graphWidget(), SgNeditableArcs, &editable, nullptr);
+    if (!editable) {
+        // The edits stay in the dialog, so an Apply once Edit Mode is on stores them.
+        dialog->keepChanges();
+        theWarningDialog->postAndWait("Edit Mode is off: nothing was stored.\n"
+                                      "Turn on Edit Mode (Edit menu) and press Apply again.");
+        return;
+    }
+    applyChanges(dialog, 0, 0);
+}
+
+void GraphWindow::applyChanges(VkPrefDialog *pd, int, int) {
+    auto *nodeDialog = dynamic_cast<TavoNodeDialog *>(pd);
+    u32 index = nodeDialog ? nodeDialog->nd_index() : 0;
+    std::printf("This is %s, index = %d.\n", pd->name(), static_cast<int>(index));
+    const NodeDialogKind *kind = dialogKindOfName(pd->name());
+    if (!kind)
+        return;
+    std::string refusal;
+    auto opened = _dialogScene.find(pd);
+    if (opened == _dialogScene.end() || opened->second != _scene)
+        refusal = "This dialog belongs to a file that is no longer open: nothing was stored.";
+    else
+        refusal = kind->apply(*this, pd->item(), index);
+    if (refusal.empty())
+        return;
+    pd->keepChanges();
+    theWarningDialog->postAndWait(("Nothing was stored: " + refusal).c_str());
+}
+
+std::string GraphWindow::sceneChanged(VkPrefItem *item) {
+    std::printf("Call sceneChanged.\n");
+    return applyItems(SceneDialog::spec, item, 0);
+}
+
+std::string GraphWindow::shapeChanged(VkPrefItem *item, u32 index) {
+    std::printf("Call shapeChanged.\n");
+    return applyItems(ShapeDialog::spec, item, index);
+}
+
+std::string GraphWindow::objChanged(VkPrefItem *item, u32 index) {
+    std::printf("Call objChanged.\n");
+    std::printf("This node is obj_%d (member func)\n", static_cast<int>(index));
+    return applyItems(ObjDialog::spec, item, index);
+}

@@ -1,0 +1,43 @@
+#include "editor/dialogs/dialog_kinds.h"
+
+#include "editor/GraphWindow.h"
+#include "editor/dialogs/obj_dialog.h"
+#include "editor/dialogs/scene_dialog.h"
+#include "editor/dialogs/shape_dialog.h"
+
+#include <cstring>
+
+namespace {
+
+template <class Dialog> VkPrefDialog *makeDialog(u32 index) {
+    return new Dialog(Dialog::spec.component, index);
+}
+
+constexpr NodeDialogKind kinds[] = {
+    {"sceneDialog", SCENE_HEADER_TAG, nullptr, [](u32) -> VkPrefDialog * { return new SceneDialog("sceneDialog"); },
+     [](GraphWindow &w, VkPrefItem *items, u32) { return w.sceneChanged(items); }},
+    {"shapeDialog", SHAPE_TAG, nullptr, makeDialog<ShapeDialog>,
+     [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.shapeChanged(items, index); }},
+    {"objDialog", OBJ_TAG, nullptr, makeDialog<ObjDialog>,
+     [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.objChanged(items, index); }},
+};
+
+} // namespace
+
+std::span<const NodeDialogKind> nodeDialogKinds() {
+    return kinds;
+}
+
+const NodeDialogKind *dialogKindOfNode(u32 tag, const char *label) {
+    for (const NodeDialogKind &k : kinds)
+        if (k.tag != 0 ? k.tag == tag : tag == 0 && label && std::strcmp(label, k.label) == 0)
+            return &k;
+    return nullptr;
+}
+
+const NodeDialogKind *dialogKindOfName(const char *name) {
+    for (const NodeDialogKind &k : kinds)
+        if (name && std::strstr(name, k.component))
+            return &k;
+    return nullptr;
+}

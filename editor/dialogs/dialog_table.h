@@ -1,0 +1,90 @@
+// The table a node dialog is made from: one row per item, in the order of the dialog's item list.
+// The same rows make the items, their default labels (the class's _defaultResources) and the
+// mapping between items and the record's fields that building fills and Apply stores. A kind's
+// dialog is its table plus a small class (see scene_dialog.cpp for the smallest).
+#pragma once
+
+#include "tavo/edit/kinds.h"
+
+#include <span>
+#include <string>
+
+class VkPrefItem;
+
+enum class ItemKind {
+    group,     // a VkPrefGroup; the rows up to its `end` are its items
+    radio,     // a VkPrefRadio of toggles; closed by `end` like a group
+    end,       // closes the innermost group or radio
+    toggle,    // VkPrefToggle
+    text,      // VkPrefText, `size` columns
+    option,    // VkPrefOption with `size` entries labelled by `entries`
+    label,     // VkPrefLabel
+    separator, // VkPrefSeparator
+};
+
+// How an item's value maps to a field of the record (by the field's name in the kinds table).
+struct Binding {
+    enum Kind {
+        none,
+        // A toggle: on when the word has any bit of `test` (in a radio the first such toggle of the
+        // radio; the toggle whose `test` is 0 when none has); adds `value` to the word when on.
+        bits,
+        // A text field showing the word with its field's value kind, read back the same way.
+        text,
+        // An option: entry i stands for code `codes[i]` (the entry index without codes) in the bits
+        // `mask` of the word, shifted left by `shift`; a code with no entry shows entry `fallback`.
+        option,
+        // A group of a toggle and a text (first and second item): the word `noneWord` is shown as the
+        // toggle on (`noneWhenOn`) or off (`noneWord`), and an empty text; any other word as text.
+        pair,
+    };
+    Kind kind = none;
+    const char *field = nullptr;
+    u32 test = 0;
+    u32 value = 0;
+    const u32 *codes = nullptr;
+    u32 mask = 0xFFFFFFFF;
+    int shift = 0;
+    int fallback = 0;
+    u32 noneWord = 0;
+    bool noneWhenOn = true;
+};
+
+// When Apply stores the fields of a top-level item's bindings.
+enum class Store {
+    always,    // on every Apply that finds a change anywhere in the dialog
+    onChange,  // only when the item (or an item inside it) changed
+};
+
+struct ItemSpec {
+    ItemKind kind;
+    const char *name;
+    const char *label = nullptr; // default text of the item's label widget (null: none given)
+    const char *base = nullptr;  // default text of the base widget (toggle button, label text)
+    int size = 0;                // text columns, option entries
+    bool horizontal = false;     // group, radio: a row rather than a column
+    bool noLabel = false;        // group, radio: without a label
+    const char *const *entries = nullptr; // option entry labels
+    Binding bind{};
+    Store store = Store::always;
+};
+
+// Trace lines a kind writes while its Apply runs, besides the framework's own.
+struct DialogTrace {
+    void (*begin)(VkPrefItem *list) = nullptr;
+    // Each top-level item, in order: whether Apply stores its fields, and the value of its first
+    // field as stored.
+    void (*item)(VkPrefItem *top, bool stored, u32 value) = nullptr;
+    void (*end)(const RecordWords &record) = nullptr;
+};
+
+struct DialogSpec {
+    const char *component; // component name, also the key of Apply's dispatch ("objDialog")
+    TavoKindId kind;
+    int nameColumns; // width of the name row's text; 0: the dialog has no name row
+    std::span<const ItemSpec> items;
+    const char *changedLine;     // "Obj is changed.\n"
+    const char *nameTraceLabel;  // "obj name = "
+    bool traceNodeIndex = false; // print "node_index = " when built for a named record
+    DialogTrace trace{};
+};

@@ -1,0 +1,49 @@
+// The node dialogs' base class and the table-driven pieces every kind shares: items and default
+// labels made from a DialogSpec, values filled from the record, and Apply storing them back.
+#pragma once
+
+#include "editor/dialogs/dialog_table.h"
+#include "platform/vk/VkPrefDialog.h"
+#include "platform/vk/VkPrefItem.h"
+
+#include <string>
+
+// A dialog of one record of a kind's table.
+class TavoNodeDialog : public VkPrefDialog {
+public:
+    TavoNodeDialog(const char *name, u32 index);
+    ~TavoNodeDialog() override;
+    const char *className() const override { return "TavoNodeDialog"; }
+    u32 nd_index() const { return node_index; }
+
+protected:
+    u32 node_index;
+};
+
+// The default label resources of a dialog made from `spec` (null-terminated, lives as long as the
+// program): the name row's, then a line for each label or base text of the rows.
+const char *const *defaultResourcesOf(const DialogSpec &spec);
+
+// The item list "prefList" of `spec`: the name row, then the rows.
+VkPrefList *makeItems(const DialogSpec &spec);
+
+// Shows record `index` in the items: the name row, then every bound item. An index the tables do
+// not hold leaves the items empty. Works before and after the widgets are built.
+void fillItems(const DialogSpec &spec, VkPrefItem *list, u32 index);
+
+// Apply: stores what the user changed into record `index`, as the rows' bindings say. Nothing is
+// stored and nothing printed when no item changed. Returns the reason when it refused (a text that
+// is not a number of its field's kind, a record or name the tables do not hold, a refused name);
+// nothing of that Apply is then stored.
+std::string applyItems(const DialogSpec &spec, VkPrefItem *list, u32 index);
+
+// The four steps of every kind's createDialog: default labels on `parent`, the items, their
+// widgets (the dialog's base createDialog, given as `buildWidgets`), then the record's values.
+template <class Dialog, class BuildWidgets>
+void createTableDialog(Dialog &dialog, Widget parent, const DialogSpec &spec, u32 index,
+                       BuildWidgets buildWidgets) {
+    VkComponent::setDefaultResources(parent, defaultResourcesOf(spec));
+    dialog.setItem(makeItems(spec));
+    buildWidgets();
+    fillItems(spec, dialog.item(), index);
+}

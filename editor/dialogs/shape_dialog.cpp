@@ -1,0 +1,65 @@
+#include "editor/dialogs/shape_dialog.h"
+
+#include <cstdio>
+
+namespace {
+
+using B = Binding;
+
+// shape_type: anti-aliasing in bits 0x3 (ANTI wins when both are set), z-buffer 0x4, culling
+// BACK 0x10 and FRONT 0x20 (both may be on). The word is rebuilt from the toggles on every Apply.
+constexpr ItemSpec rows[] = {
+    {ItemKind::separator, "sep1"},
+    {ItemKind::radio, "alias", "ALIAS", nullptr, 0, true},
+    {ItemKind::toggle, "aa", nullptr, "ANTI", 0, false, false, nullptr, {B::bits, "shape_type", 0x1, 0x1}},
+    {ItemKind::toggle, "ra", nullptr, "REDUCED", 0, false, false, nullptr, {B::bits, "shape_type", 0x2, 0x2}},
+    {ItemKind::toggle, "no_alias", nullptr, "NONE", 0, false, false, nullptr, {B::bits, "shape_type", 0, 0}},
+    {ItemKind::end, ""},
+    {ItemKind::separator, "sep2"},
+    {ItemKind::toggle, "z_buffer", nullptr, "Z-Buffer", 0, false, false, nullptr, {B::bits, "shape_type", 0x4, 0x4}},
+    {ItemKind::separator, "sep3"},
+    {ItemKind::group, "culling", "Culling", nullptr, 0, true},
+    {ItemKind::toggle, "front", nullptr, "FRONT", 0, false, false, nullptr, {B::bits, "shape_type", 0x20, 0x20}},
+    {ItemKind::toggle, "back", nullptr, "BACK", 0, false, false, nullptr, {B::bits, "shape_type", 0x10, 0x10}},
+    {ItemKind::end, ""},
+};
+
+void traceBegin(VkPrefItem *list) {
+    auto *group = dynamic_cast<VkPrefGroup *>(list);
+    std::printf("%s: %d\n", list->name(), group ? group->size() : 0);
+}
+
+void traceValue(VkPrefItem *item) {
+    if (auto *toggle = dynamic_cast<VkPrefToggle *>(item))
+        std::printf("value = %x\n", toggle->getValue());
+}
+
+void traceItem(VkPrefItem *top, bool, u32) {
+    std::printf("%s\n", top->name());
+    traceValue(top);
+    if (auto *group = dynamic_cast<VkPrefGroup *>(top))
+        for (int i = 0; i < group->size(); ++i)
+            traceValue(group->item(i));
+}
+
+void traceEnd(const RecordWords &rec) {
+    std::printf("type = %x\n", rec.at(*kind_of(TavoKindId::shape).field("shape_type")));
+}
+
+} // namespace
+
+const DialogSpec ShapeDialog::spec = {
+    "shapeDialog", TavoKindId::shape, 30, rows, "Shape is changed.\n", "shape name = ", false,
+    {traceBegin, traceItem, traceEnd},
+};
+const char *const *ShapeDialog::_defaultResources = defaultResourcesOf(ShapeDialog::spec);
+
+ShapeDialog::ShapeDialog(const char *name, u32 index) : TavoNodeDialog(name, index) {
+    std::printf("%s index of this Node = %d\n", name, static_cast<int>(index));
+}
+
+ShapeDialog::~ShapeDialog() = default;
+
+void ShapeDialog::createDialog(Widget parent) {
+    createTableDialog(*this, parent, spec, node_index, [&] { VkPrefDialog::createDialog(parent); });
+}
