@@ -9,10 +9,13 @@
 #include "editor/dialogs/node_dialog.h"
 #include "platform/vk/VkPrefItem.h"
 #include "platform/vk/VkResponder.h"
+#include "platform/vk/VkScreenshot.h"
+#include "platform/vk/VkText.h"
 #include "platform/vk/VkSimulate.h"
 #include "tavo/tavo.h"
 #include "tavo/writer.h"
 #include "tests/support/scene_builder.h"
+#include "tests/support/screen_test.h"
 #include "tests/support/temp_dir.h"
 
 #include <X11/IntrinsicP.h>
@@ -652,6 +655,30 @@ TEST_F(NodeDialogs, OpenPrintsTheDumpAndAFailedOpenKeepsTheScene) {
     save();
     EXPECT_EQ(contents(bad).size(), damaged.size()) << "Save writes the open scene to its own file";
     EXPECT_EQ(ReadBack(good).t.obj[0].h.obj_type, 0u);
+}
+
+// A picture of each dialog as the screen shows it: its labels from the default resources and the
+// record's values. NODE_DIALOG_SHOTS names a folder to keep them in.
+TEST_F(NodeDialogs, ScreenshotsOfTheThreeDialogs) {
+    open(EXAMPLE_SCENE);
+    const char *keep = std::getenv("NODE_DIALOG_SHOTS");
+    for (const char *node : {"scene_0", "obj_5", "shape_2"}) {
+        VkPrefDialog *dialog = openDialog(node);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(viewable(dialog->baseWidget()));
+        std::string path = (keep ? std::string(keep) : folder.dir()) + "/" + dialog->name() + ".png";
+        std::string error;
+        ASSERT_TRUE(VkScreenshot::saveWidgets({dialog->shellWidget()}, path, error)) << error;
+        Picture picture;
+        ASSERT_TRUE(readPng(path, picture));
+        EXPECT_GT(picture.width, 200) << path;
+        EXPECT_GT(picture.height, 100) << path;
+        EXPECT_EQ(vkLabelText(find<VkPrefItem>(dialog, "title")->labelWidget()),
+                  std::string(kind_of_word(node == std::string("scene_0") ? "scene" : node[0] == 'o' ? "obj" : "shape")->title));
+        EXPECT_EQ(vkLabelText(find<VkPrefItem>(dialog, "nodeName")->labelWidget()), "Name:");
+        EXPECT_EQ(vkLabelText(find<VkPrefItem>(dialog, "dialogName")->baseWidget()), "");
+        dialog->pressButton(VkDialogManager::CANCEL);
+    }
 }
 
 } // namespace
