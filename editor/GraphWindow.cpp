@@ -14,38 +14,43 @@
 #include <cstdio>
 
 Boolean GraphWindow::_displayTexImg = False;
+
+// The lines the graph widget's callbacks print before their operation runs.
+static constexpr char newNodeTrace[] = "In newNodeCallback";
+static constexpr char newArcTrace[] = "In newArcCallback";
+static constexpr char defaultActionTrace[] = "In defaultActionCallback";
 unsigned char GraphWindow::c256[256];
 
 VkMenuDesc GraphWindow::fileMenuPane[] = {
-    {ACTION, "New", &GraphWindow::newCallback},
-    {ACTION, "Open", &GraphWindow::openCallback},
-    {ACTION, "Save", &GraphWindow::saveCallback},
-    {ACTION, "Save As...", &GraphWindow::saveAsCallback},
+    {ACTION, "New", &forward<&GraphWindow::newMenu>},
+    {ACTION, "Open", &forward<&GraphWindow::open>},
+    {ACTION, "Save", &forward<&GraphWindow::save>},
+    {ACTION, "Save As...", &forward<&GraphWindow::saveAs>},
     {SEPARATOR, "separator"},
-    {ACTION, "Quit", &GraphWindow::quitCallback},
+    {ACTION, "Quit", &forward<&GraphWindow::quitMenu>},
     {END, nullptr},
 };
 VkMenuDesc GraphWindow::editMenuPane[] = {
-    {TOGGLE, "Edit Mode", &GraphWindow::editCallback},
-    {ACTION, "Delete Link", &GraphWindow::deleteLinkCallback},
+    {TOGGLE, "Edit Mode", &forward<&GraphWindow::edit>},
+    {ACTION, "Delete Link", &forward<&GraphWindow::deleteLinkMenu>},
     {END, nullptr},
 };
 VkMenuDesc GraphWindow::viewMenuPane[] = {
-    {ACTION, "Default", &GraphWindow::setDefaultCallback},
-    {TOGGLE, "Display Texture Image", &GraphWindow::dpyimgCallback},
+    {ACTION, "Default", &forward<&GraphWindow::setDefaultMenu>},
+    {TOGGLE, "Display Texture Image", &forward<&GraphWindow::displayTexImgMenu>},
     {END, nullptr},
 };
 VkMenuDesc GraphWindow::DLmenu[] = {
-    {ACTION, "Set Options and Go", &GraphWindow::toDLCallback},
-    {ACTION, "Set Output Directory", &GraphWindow::setDirCallback},
+    {ACTION, "Set Options and Go", &forward<&GraphWindow::toDL>},
+    {ACTION, "Set Output Directory", &forward<&GraphWindow::setDir>},
     {END, nullptr},
 };
 VkMenuDesc GraphWindow::convertMenuPane[] = {
-    {ACTION, "Ovicon preview(IS)", &GraphWindow::oviiCallback},
-    {ACTION, "Ovicon preview(Emu-Board)", &GraphWindow::oviCallback},
+    {ACTION, "Ovicon preview(IS)", &forward<&GraphWindow::ovipvi>},
+    {ACTION, "Ovicon preview(Emu-Board)", &forward<&GraphWindow::ovipv>},
     {SUBMENU, "Convert to Ovi DL", nullptr, GraphWindow::DLmenu},
-    {ACTION, "Convert for Varlo", &GraphWindow::printCallback},
-    {ACTION, "kill boardtools", &GraphWindow::killBoardToolsCallback},
+    {ACTION, "Convert for Varlo", &forward<&GraphWindow::print>},
+    {ACTION, "kill boardtools", &forward<&GraphWindow::killBoardToolsMenu>},
     {END, nullptr},
 };
 
@@ -59,10 +64,10 @@ GraphWindow::GraphWindow(const char *name) : VkWindow(name) {
     Widget gw = _graph->graphWidget();
     XtVaSetValues(gw, SgNautoLayout, True, SgNeditableArcs, False, SgNokToAdd, False, SgNarcWidth, 20,
                   SgNarcDirection, 1, nullptr);
-    XtAddCallback(gw, SgNnewNodeCallback, &GraphWindow::newNodeCallback, this);
-    XtAddCallback(gw, SgNnewArcCallback, &GraphWindow::newArcCallback, this);
-    XtAddCallback(gw, SgNarcMovedCallback, &GraphWindow::arcMovedCallback, this);
-    XtAddCallback(gw, SgNdefaultActionCallback, &GraphWindow::defaultActionCallback, this);
+    XtAddCallback(gw, SgNnewNodeCallback, &forward<&GraphWindow::newNode, newNodeTrace>, this);
+    XtAddCallback(gw, SgNnewArcCallback, &forward<&GraphWindow::newArc, newArcTrace>, this);
+    XtAddCallback(gw, SgNarcMovedCallback, &forward<&GraphWindow::arcMoved>, this);
+    XtAddCallback(gw, SgNdefaultActionCallback, &forward<&GraphWindow::nodeAction, defaultActionTrace>, this);
 
     _graph->displayAll();
     _graph->doLayout();
@@ -101,71 +106,17 @@ void GraphWindow::print(Widget, XtPointer) {
 }
 
 
-// ------------------------------------------------------------------ static callbacks
-
-#define GW(data) (static_cast<GraphWindow *>(data))
-
-void GraphWindow::newCallback(Widget, XtPointer data, XtPointer) {
-    GW(data)->newGraph();
-}
-void GraphWindow::openCallback(Widget w, XtPointer data, XtPointer cd) {
-    GW(data)->open(w, cd);
-}
-void GraphWindow::saveCallback(Widget w, XtPointer data, XtPointer cd) {
-    GW(data)->save(w, cd);
-}
-void GraphWindow::saveAsCallback(Widget w, XtPointer data, XtPointer cd) {
-    GW(data)->saveAs(w, cd);
-}
-void GraphWindow::quitCallback(Widget, XtPointer, XtPointer) {
+void GraphWindow::quitMenu(Widget, XtPointer) {
     theApplication->quitYourself();
 }
-void GraphWindow::editCallback(Widget w, XtPointer data, XtPointer cd) {
-    GW(data)->edit(w, cd);
-}
-void GraphWindow::deleteLinkCallback(Widget w, XtPointer data, XtPointer cd) {
-    GW(data)->deleteLinkMenu(w, cd);
-}
-void GraphWindow::setDefaultCallback(Widget, XtPointer data, XtPointer) {
+
+void GraphWindow::setDefaultMenu(Widget, XtPointer) {
     _displayTexImg = False;
-    GW(data)->setTextureToggle(false);
-    GW(data)->showTexturePictures();
-}
-void GraphWindow::dpyimgCallback(Widget, XtPointer data, XtPointer) {
-    _displayTexImg = !_displayTexImg;
-    GW(data)->showTexturePictures();
-}
-void GraphWindow::oviiCallback(Widget w, XtPointer data, XtPointer cd) {
-    GW(data)->ovipvi(w, cd);
-}
-void GraphWindow::oviCallback(Widget w, XtPointer data, XtPointer cd) {
-    GW(data)->ovipv(w, cd);
-}
-void GraphWindow::toDLCallback(Widget w, XtPointer data, XtPointer cd) {
-    GW(data)->toDL(w, cd);
-}
-void GraphWindow::setDirCallback(Widget w, XtPointer data, XtPointer cd) {
-    GW(data)->setDir(w, cd);
-}
-void GraphWindow::printCallback(Widget w, XtPointer data, XtPointer cd) {
-    GW(data)->print(w, cd);
-}
-void GraphWindow::killBoardToolsCallback(Widget, XtPointer data, XtPointer) {
-    GW(data)->killBoardTools();
+    setTextureToggle(false);
+    showTexturePictures();
 }
 
-void GraphWindow::newNodeCallback(Widget w, XtPointer data, XtPointer cd) {
-    std::printf("In newNodeCallback\n");
-    GW(data)->newNode(w, cd);
-}
-void GraphWindow::newArcCallback(Widget w, XtPointer data, XtPointer cd) {
-    std::printf("In newArcCallback\n");
-    GW(data)->newArc(w, cd);
-}
-void GraphWindow::arcMovedCallback(Widget w, XtPointer data, XtPointer cd) {
-    GW(data)->arcMoved(w, cd);
-}
-void GraphWindow::defaultActionCallback(Widget w, XtPointer data, XtPointer cd) {
-    std::printf("In defaultActionCallback\n");
-    GW(data)->nodeAction(w, cd);
+void GraphWindow::displayTexImgMenu(Widget, XtPointer) {
+    _displayTexImg = !_displayTexImg;
+    showTexturePictures();
 }

@@ -8,6 +8,7 @@
 #include "tavo/records.h"
 
 #include <X11/Intrinsic.h>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -106,25 +107,21 @@ public:
     static VkMenuDesc DLmenu[];
 
 private:
-    static void newCallback(Widget, XtPointer, XtPointer);
-    static void openCallback(Widget, XtPointer, XtPointer);
-    static void saveCallback(Widget, XtPointer, XtPointer);
-    static void saveAsCallback(Widget, XtPointer, XtPointer);
-    static void quitCallback(Widget, XtPointer, XtPointer);
-    static void editCallback(Widget, XtPointer, XtPointer);
-    static void deleteLinkCallback(Widget, XtPointer, XtPointer);
-    static void setDefaultCallback(Widget, XtPointer, XtPointer);
-    static void dpyimgCallback(Widget, XtPointer, XtPointer);
-    static void oviiCallback(Widget, XtPointer, XtPointer);
-    static void oviCallback(Widget, XtPointer, XtPointer);
-    static void toDLCallback(Widget, XtPointer, XtPointer);
-    static void setDirCallback(Widget, XtPointer, XtPointer);
-    static void printCallback(Widget, XtPointer, XtPointer);
-    static void killBoardToolsCallback(Widget, XtPointer, XtPointer);
-    static void newNodeCallback(Widget, XtPointer, XtPointer);
-    static void newArcCallback(Widget, XtPointer, XtPointer);
-    static void arcMovedCallback(Widget, XtPointer, XtPointer);
-    static void defaultActionCallback(Widget, XtPointer, XtPointer);
+    // Every Xt callback of the window (menu items, graph widget) is this one function: the client
+    // data is the window, and the call goes to the member operation `Op` with the widget and the
+    // call data. With `Trace`, the line is printed first.
+    template <void (GraphWindow::*Op)(Widget, XtPointer), const char *Trace = nullptr>
+    static void forward(Widget w, XtPointer self, XtPointer callData) {
+        if constexpr (Trace != nullptr)
+            std::printf("%s\n", Trace);
+        (static_cast<GraphWindow *>(self)->*Op)(w, callData);
+    }
+    // Menu operations that take no arguments of their own.
+    void newMenu(Widget, XtPointer) { newGraph(); }
+    void quitMenu(Widget, XtPointer);
+    void setDefaultMenu(Widget, XtPointer);
+    void displayTexImgMenu(Widget, XtPointer);
+    void killBoardToolsMenu(Widget, XtPointer) { killBoardTools(); }
 
     void setTextureToggle(bool on);
     // The displayTexImg resource (class DisplayTexImg): the toggle's state at start.
