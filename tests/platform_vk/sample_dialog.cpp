@@ -23,20 +23,8 @@ SampleDialog::SampleDialog(const char *name, const char *title) : VkPrefDialog(n
     };
 }
 
-static VkPrefItem *findIn(VkPrefItem *item, const char *name) {
-    if (!item)
-        return nullptr;
-    if (std::strcmp(item->name(), name) == 0)
-        return item;
-    auto *group = dynamic_cast<VkPrefGroup *>(item);
-    for (int i = 0; group && i < group->size(); ++i)
-        if (VkPrefItem *found = findIn(group->item(i), name))
-            return found;
-    return nullptr;
-}
-
 VkPrefItem *SampleDialog::find(const char *name) const {
-    return findIn(item(), name);
+    return item() ? item()->findItem(name) : nullptr;
 }
 
 void SampleDialog::createDialog(Widget parent) {
@@ -99,6 +87,9 @@ void PrefRecorder::handlePrefs(VkComponent *dialog, void *clientData, void *call
         call.nodeNameChanged = sample->get<VkPrefText>("nodeName")->changed();
     }
     calls.push_back(call);
+    if (keepChanges)
+        if (auto *pd = dynamic_cast<VkPrefDialog *>(dialog))
+            pd->keepChanges();
     lastCaller = dialog;
     lastClientData = clientData;
 }

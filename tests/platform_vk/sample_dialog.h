@@ -36,6 +36,7 @@ class PrefRecorder : public VkCallbackObject {
 public:
     void handlePrefs(VkComponent *dialog, void *clientData, void *callData);
     std::vector<PrefCall> calls;
+    bool keepChanges = false; // the handler stores nothing and asks the dialog to keep the edits
     VkComponent *lastCaller = nullptr;
     void *lastClientData = nullptr;
 };

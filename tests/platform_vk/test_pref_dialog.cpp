@@ -187,6 +187,36 @@ TEST_F(PrefDialog, ApplyReportsTheEditsThenStartsAfresh) {
     EXPECT_FALSE(recorder.calls[1].listChanged);
 }
 
+// A handler that stored nothing keeps the edits and their changed state for the next Apply.
+TEST_F(PrefDialog, HandlerCanKeepTheChangedState) {
+    post();
+    recorder.keepChanges = true;
+    text("groupid")->edit("2a");
+    dialog->pressButton(VkDialogManager::APPLY);
+    EXPECT_TRUE(dialog->item()->changed());
+    EXPECT_TRUE(item("groupid")->changed());
+    recorder.keepChanges = false;
+    dialog->pressButton(VkDialogManager::APPLY);
+    ASSERT_EQ(recorder.calls.size(), 2u);
+    EXPECT_TRUE(recorder.calls[1].listChanged) << "the second Apply still sees the edit";
+    EXPECT_FALSE(dialog->item()->changed());
+    dialog->pressButton(VkDialogManager::CANCEL);
+    EXPECT_STREQ(text("groupid")->getValue(), "2a");
+}
+
+TEST_F(PrefDialog, LabelTextsCanBeReplacedOnceBuilt) {
+    VkPrefText unbuilt("unbuilt");
+    unbuilt.setLabelText("nothing to show it on yet");
+    post();
+    EXPECT_EQ(vkLabelText(item("nodeName")->labelWidget()), "Name:");
+    item("gamma")->setBaseText("GAMMA 2.2");
+    item("info")->setLabelText("3 lights");
+    EXPECT_EQ(vkLabelText(item("gamma")->baseWidget()), "GAMMA 2.2");
+    EXPECT_EQ(vkLabelText(item("info")->labelWidget()), "3 lights");
+    EXPECT_EQ(dialog->item()->findItem("nowhere"), nullptr);
+    EXPECT_EQ(dialog->item()->findItem("prefList"), dialog->item());
+}
+
 TEST_F(PrefDialog, OkReportsTheEditsAndClosesKeepingTheValues) {
     post();
     toggle("gamma")->edit(true);
