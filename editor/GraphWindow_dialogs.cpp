@@ -50,10 +50,16 @@ void GraphWindow::handlePrefs(VkComponent *comp, void *, void *callData) {
     if (!dialog)
         return;
     switch (static_cast<int>(reinterpret_cast<intptr_t>(callData))) {
-    case VkDialogManager::CANCEL: std::printf("Canceled.\n"); return;
-    case VkDialogManager::OK: std::printf("OK.\n"); return;
-    case VkDialogManager::APPLY: break;
-    default: return;
+    case VkDialogManager::CANCEL:
+        std::printf("Canceled.\n");
+        return;
+    case VkDialogManager::OK:
+        std::printf("OK.\n");
+        return;
+    case VkDialogManager::APPLY:
+        break;
+    default:
+        return;
     }
     std::printf("APPLY.\n");
     if (std::strstr(dialog->name(), "tavobakeDialog")) {

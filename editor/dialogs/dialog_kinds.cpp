@@ -14,7 +14,8 @@ template <class Dialog> VkPrefDialog *makeDialog(u32 index) {
 }
 
 constexpr NodeDialogKind kinds[] = {
-    {"sceneDialog", SCENE_HEADER_TAG, nullptr, [](u32) -> VkPrefDialog * { return new SceneDialog("sceneDialog"); },
+    {"sceneDialog", SCENE_HEADER_TAG, nullptr,
+     [](u32) -> VkPrefDialog * { return new SceneDialog("sceneDialog"); },
      [](GraphWindow &w, VkPrefItem *items, u32) { return w.sceneChanged(items); }},
     {"shapeDialog", SHAPE_TAG, nullptr, makeDialog<ShapeDialog>,
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.shapeChanged(items, index); }},

@@ -52,22 +52,87 @@ struct Binding {
 
 // When Apply stores the fields of a top-level item's bindings.
 enum class Store {
-    always,    // on every Apply that finds a change anywhere in the dialog
-    onChange,  // only when the item (or an item inside it) changed
+    always,   // on every Apply that finds a change anywhere in the dialog
+    onChange, // only when the item (or an item inside it) changed
 };
 
 struct ItemSpec {
     ItemKind kind;
     const char *name;
-    const char *label = nullptr; // default text of the item's label widget (null: none given)
-    const char *base = nullptr;  // default text of the base widget (toggle button, label text)
-    int size = 0;                // text columns, option entries
-    bool horizontal = false;     // group, radio: a row rather than a column
-    bool noLabel = false;        // group, radio: without a label
+    const char *label = nullptr;          // default text of the item's label widget (null: none given)
+    const char *base = nullptr;           // default text of the base widget (toggle button, label text)
+    int size = 0;                         // text columns, option entries
+    bool horizontal = false;              // group, radio: a row rather than a column
+    bool noLabel = false;                 // group, radio: without a label
     const char *const *entries = nullptr; // option entry labels
     Binding bind{};
     Store store = Store::always;
 };
+
+// Rows and bindings as a kind's table writes them.
+namespace rows {
+
+constexpr Binding bits(const char *field, u32 test, u32 value) {
+    return {.kind = Binding::bits, .field = field, .test = test, .value = value};
+}
+constexpr Binding textOf(const char *field) {
+    return {.kind = Binding::text, .field = field};
+}
+constexpr Binding optionOf(const char *field, const u32 *codes = nullptr, u32 mask = 0xFFFFFFFF,
+                           int shift = 0, int fallback = 0) {
+    return {.kind = Binding::option,
+            .field = field,
+            .codes = codes,
+            .mask = mask,
+            .shift = shift,
+            .fallback = fallback};
+}
+constexpr Binding pairOf(const char *field, u32 noneWord, bool noneWhenOn) {
+    return {.kind = Binding::pair, .field = field, .noneWord = noneWord, .noneWhenOn = noneWhenOn};
+}
+
+constexpr ItemSpec separator(const char *name) {
+    return {.kind = ItemKind::separator, .name = name};
+}
+// A group or radio: `label` null for one without a label; its rows follow, up to end().
+constexpr ItemSpec group(const char *name, const char *label, bool horizontal, Binding bind = {},
+                         Store store = Store::always) {
+    return {.kind = ItemKind::group,
+            .name = name,
+            .label = label,
+            .horizontal = horizontal,
+            .noLabel = !label,
+            .bind = bind,
+            .store = store};
+}
+constexpr ItemSpec radio(const char *name, const char *label, bool horizontal) {
+    return {
+        .kind = ItemKind::radio, .name = name, .label = label, .horizontal = horizontal, .noLabel = !label};
+}
+constexpr ItemSpec end() {
+    return {.kind = ItemKind::end, .name = ""};
+}
+constexpr ItemSpec toggle(const char *name, const char *label, const char *base, Binding bind = {}) {
+    return {.kind = ItemKind::toggle, .name = name, .label = label, .base = base, .bind = bind};
+}
+constexpr ItemSpec text(const char *name, const char *label, int columns, Binding bind = {}) {
+    return {.kind = ItemKind::text, .name = name, .label = label, .size = columns, .bind = bind};
+}
+template <std::size_t N>
+constexpr ItemSpec option(const char *name, const char *label, const char *const (&entries)[N],
+                          Binding bind) {
+    return {.kind = ItemKind::option,
+            .name = name,
+            .label = label,
+            .size = int(N),
+            .entries = entries,
+            .bind = bind};
+}
+constexpr ItemSpec label(const char *name, const char *label, const char *base) {
+    return {.kind = ItemKind::label, .name = name, .label = label, .base = base};
+}
+
+} // namespace rows
 
 // Trace lines a kind writes while its Apply runs, besides the framework's own.
 struct DialogTrace {

@@ -34,19 +34,26 @@ std::size_t rowsEnd(std::span<const ItemSpec> rows, std::size_t at) {
 
 VkPrefItem *makeItem(const ItemSpec &row) {
     switch (row.kind) {
-    case ItemKind::group: return new VkPrefGroup(row.name, row.horizontal, row.noLabel);
-    case ItemKind::radio: return new VkPrefRadio(row.name, row.horizontal, row.noLabel);
-    case ItemKind::toggle: return new VkPrefToggle(row.name, false);
-    case ItemKind::text: return new VkPrefText(row.name, row.size);
+    case ItemKind::group:
+        return new VkPrefGroup(row.name, row.horizontal, row.noLabel);
+    case ItemKind::radio:
+        return new VkPrefRadio(row.name, row.horizontal, row.noLabel);
+    case ItemKind::toggle:
+        return new VkPrefToggle(row.name, false);
+    case ItemKind::text:
+        return new VkPrefText(row.name, row.size);
     case ItemKind::option: {
         auto *option = new VkPrefOption(row.name, row.size);
         for (int i = 0; row.entries && i < row.size; ++i)
             option->setLabel(i, row.entries[i]);
         return option;
     }
-    case ItemKind::label: return new VkPrefLabel(row.name);
-    case ItemKind::separator: return new VkPrefSeparator(row.name);
-    case ItemKind::end: break;
+    case ItemKind::label:
+        return new VkPrefLabel(row.name);
+    case ItemKind::separator:
+        return new VkPrefSeparator(row.name);
+    case ItemKind::end:
+        break;
     }
     return nullptr;
 }
@@ -103,7 +110,8 @@ std::size_t radioChoice(std::span<const ItemSpec> rows, std::size_t from, std::s
     return fallback;
 }
 
-void fillRows(const DialogSpec &spec, VkPrefItem *list, const RecordWords &rec, std::size_t from, std::size_t to) {
+void fillRows(const DialogSpec &spec, VkPrefItem *list, const RecordWords &rec, std::size_t from,
+              std::size_t to) {
     std::span<const ItemSpec> rows = spec.items;
     for (std::size_t i = from; i < to; ++i) {
         const ItemSpec &row = rows[i];
@@ -152,7 +160,8 @@ void fillRows(const DialogSpec &spec, VkPrefItem *list, const RecordWords &rec, 
             i = rowsEnd(rows, i) - 1;
             break;
         }
-        case Binding::none: break;
+        case Binding::none:
+            break;
         }
     }
 }
@@ -211,7 +220,8 @@ std::string collectRows(const DialogSpec &spec, VkPrefItem *top, const RecordWor
         }
         case Binding::option:
             if (auto *option = dynamic_cast<VkPrefOption *>(item); option && option->changed())
-                word |= (u32(b.codes ? b.codes[option->getValue()] : u32(option->getValue())) << b.shift) & b.mask;
+                word |= (u32(b.codes ? b.codes[option->getValue()] : u32(option->getValue())) << b.shift) &
+                        b.mask;
             else
                 word |= stored & b.mask;
             break;
@@ -231,7 +241,8 @@ std::string collectRows(const DialogSpec &spec, VkPrefItem *top, const RecordWor
             i = rowsEnd(rows, i) - 1;
             break;
         }
-        case Binding::none: break;
+        case Binding::none:
+            break;
         }
     }
     return {};

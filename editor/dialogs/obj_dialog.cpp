@@ -5,7 +5,7 @@
 
 namespace {
 
-using B = Binding;
+using namespace rows;
 
 constexpr const char *typeEntries[] = {"NULL", "3D", "BILLBOARD"};
 constexpr const char *switchEntries[] = {"TAVO ->", "Ovi"};
@@ -17,42 +17,38 @@ constexpr const char *cycleEntries[] = {"1 cycle", "2 cycle"};
 
 // obj_render_pri: the switch in bits 24 to 31 (any value above 0xFFFFFF shows "Ovi"), the mode code
 // below. Group and priority are stored only when their group changed, the rest on every Apply.
-constexpr ItemSpec rows[] = {
-    {ItemKind::separator, "sep1"},
-    {ItemKind::group, "type_g", nullptr, nullptr, 0, true, true},
-    {ItemKind::toggle, "state_active", "ACTIVE", nullptr, 0, false, false, nullptr, {B::bits, "obj_state", 0xFF, 1}},
-    {ItemKind::option, "type", "type", nullptr, 3, false, false, typeEntries, {B::option, "obj_type"}},
-    {ItemKind::end, ""},
-    {ItemKind::separator, "sep2"},
-    {ItemKind::group, "group", "", nullptr, 0, true, false, nullptr, {B::pair, "obj_group", 0, 0, nullptr, ~0u, 0, 0, 0},
-     Store::onChange},
-    {ItemKind::toggle, "group_none", "group  NONE"},
-    {ItemKind::text, "groupid", "group ID# (Hex)", nullptr, 10},
-    {ItemKind::end, ""},
-    {ItemKind::separator, "sep3"},
-    {ItemKind::group, "pri", "", nullptr, 0, true, false, nullptr, {B::pair, "obj_pri", 0, 0, nullptr, ~0u, 0, 0, 0},
-     Store::onChange},
-    {ItemKind::toggle, "pri_none", "priority  NONE"},
-    {ItemKind::text, "priority", "set: (Hex)", nullptr, 10},
-    {ItemKind::end, ""},
-    {ItemKind::separator, "sep4"},
-    {ItemKind::group, "render_pri", "", nullptr, 0, true},
-    {ItemKind::option, "render_pri_sw", "render_priority", nullptr, 2, false, false, switchEntries,
-     {B::option, "obj_render_pri", 0, 0, nullptr, 0xFF000000, 24, 1}},
-    {ItemKind::option, "render_pri_opt", "", nullptr, 7, false, false, modeEntries,
-     {B::option, "obj_render_pri", 0, 0, modeCodes, 0xFFFFFF, 0, 0}},
-    {ItemKind::end, ""},
-    {ItemKind::group, "render_pri_g", "", nullptr, 0, false},
-    {ItemKind::text, "render_type0", "render_type0", nullptr, 1, false, false, nullptr, {B::text, "obj_render_type0"}},
-    {ItemKind::text, "render_type1", "render_type1", nullptr, 1, false, false, nullptr, {B::text, "obj_render_type1"}},
-    {ItemKind::option, "render_cycle_type", "render_cycle_type", nullptr, 2, false, false, cycleEntries,
-     {B::option, "obj_render_cycle_type"}},
-    {ItemKind::end, ""},
-    {ItemKind::separator, "sep5"},
-    {ItemKind::radio, "have_bd", "Have Link_Billboard", nullptr, 0, true},
-    {ItemKind::toggle, "bd_yes", nullptr, "YES", 0, false, false, nullptr, {B::bits, "have_link_billboard", ~0u, 1}},
-    {ItemKind::toggle, "bd_no", nullptr, "NO", 0, false, false, nullptr, {B::bits, "have_link_billboard", 0, 0}},
-    {ItemKind::end, ""},
+constexpr ItemSpec items[] = {
+    separator("sep1"),
+    group("type_g", nullptr, true),
+    toggle("state_active", "ACTIVE", nullptr, bits("obj_state", 0xFF, 1)),
+    option("type", "type", typeEntries, optionOf("obj_type")),
+    end(),
+    separator("sep2"),
+    group("group", "", true, pairOf("obj_group", 0, true), Store::onChange),
+    toggle("group_none", "group  NONE", nullptr),
+    text("groupid", "group ID# (Hex)", 10),
+    end(),
+    separator("sep3"),
+    group("pri", "", true, pairOf("obj_pri", 0, true), Store::onChange),
+    toggle("pri_none", "priority  NONE", nullptr),
+    text("priority", "set: (Hex)", 10),
+    end(),
+    separator("sep4"),
+    group("render_pri", "", true),
+    option("render_pri_sw", "render_priority", switchEntries,
+           optionOf("obj_render_pri", nullptr, 0xFF000000, 24, 1)),
+    option("render_pri_opt", "", modeEntries, optionOf("obj_render_pri", modeCodes, 0xFFFFFF)),
+    end(),
+    group("render_pri_g", "", false),
+    text("render_type0", "render_type0", 1, textOf("obj_render_type0")),
+    text("render_type1", "render_type1", 1, textOf("obj_render_type1")),
+    option("render_cycle_type", "render_cycle_type", cycleEntries, optionOf("obj_render_cycle_type")),
+    end(),
+    separator("sep5"),
+    radio("have_bd", "Have Link_Billboard", true),
+    toggle("bd_yes", nullptr, "YES", bits("have_link_billboard", ~0u, 1)),
+    toggle("bd_no", nullptr, "NO", bits("have_link_billboard", 0, 0)),
+    end(),
 };
 
 void traceItem(VkPrefItem *top, bool stored, u32 value) {
@@ -71,7 +67,8 @@ void traceItem(VkPrefItem *top, bool stored, u32 value) {
 } // namespace
 
 const DialogSpec ObjDialog::spec = {
-    "objDialog", TavoKindId::obj, 32, rows, "Obj is changed.\n", "obj name = ", true, {nullptr, traceItem, nullptr},
+    "objDialog",         TavoKindId::obj, 32,   items,
+    "Obj is changed.\n", "obj name = ",   true, {nullptr, traceItem, nullptr},
 };
 const char *const *ObjDialog::_defaultResources = defaultResourcesOf(ObjDialog::spec);
 

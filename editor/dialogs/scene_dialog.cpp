@@ -4,21 +4,21 @@
 
 namespace {
 
-using B = Binding;
+using namespace rows;
 
 // scene_cfg: the video standard in bits 0x3 (0 NTSC, 1 PAL, 2 MPAL; PAL wins when both bits are
 // set), then three flags. The word is rebuilt from the toggles on every Apply.
-constexpr ItemSpec rows[] = {
-    {ItemKind::separator, "sep1"},
-    {ItemKind::radio, "video", "SCENE_CFG_VIDEO", nullptr, 0, true},
-    {ItemKind::toggle, "ntsc", nullptr, "NTSC", 0, false, false, nullptr, {B::bits, "scene_cfg", 0, 0}},
-    {ItemKind::toggle, "pal", nullptr, "PAL", 0, false, false, nullptr, {B::bits, "scene_cfg", 0x1, 0x1}},
-    {ItemKind::toggle, "mpal", nullptr, "MPAL", 0, false, false, nullptr, {B::bits, "scene_cfg", 0x2, 0x2}},
-    {ItemKind::end, ""},
-    {ItemKind::separator, "sep2"},
-    {ItemKind::toggle, "gamma", nullptr, "GAMMA", 0, false, false, nullptr, {B::bits, "scene_cfg", 0x4, 0x4}},
-    {ItemKind::toggle, "dither", nullptr, "DITHER", 0, false, false, nullptr, {B::bits, "scene_cfg", 0x8, 0x8}},
-    {ItemKind::toggle, "divot", nullptr, "DIVOT", 0, false, false, nullptr, {B::bits, "scene_cfg", 0x10, 0x10}},
+constexpr ItemSpec items[] = {
+    separator("sep1"),
+    radio("video", "SCENE_CFG_VIDEO", true),
+    toggle("ntsc", nullptr, "NTSC", bits("scene_cfg", 0, 0)),
+    toggle("pal", nullptr, "PAL", bits("scene_cfg", 0x1, 0x1)),
+    toggle("mpal", nullptr, "MPAL", bits("scene_cfg", 0x2, 0x2)),
+    end(),
+    separator("sep2"),
+    toggle("gamma", nullptr, "GAMMA", bits("scene_cfg", 0x4, 0x4)),
+    toggle("dither", nullptr, "DITHER", bits("scene_cfg", 0x8, 0x8)),
+    toggle("divot", nullptr, "DIVOT", bits("scene_cfg", 0x10, 0x10)),
 };
 
 void traceValue(VkPrefItem *item) {
@@ -28,11 +28,10 @@ void traceValue(VkPrefItem *item) {
 
 void traceItem(VkPrefItem *top, bool, u32) {
     std::printf("%s\n", top->name());
-    if (auto *radio = dynamic_cast<VkPrefRadio *>(top))
-        for (int i = 0; i < radio->size(); ++i)
-            traceValue(radio->item(i));
-    if (auto *radio = dynamic_cast<VkPrefRadio *>(top); !radio)
-        traceValue(top);
+    if (auto *video = dynamic_cast<VkPrefRadio *>(top))
+        for (int i = 0; i < video->size(); ++i)
+            traceValue(video->item(i));
+    traceValue(top);
 }
 
 void traceEnd(const RecordWords &rec) {
@@ -42,8 +41,8 @@ void traceEnd(const RecordWords &rec) {
 } // namespace
 
 const DialogSpec SceneDialog::spec = {
-    "sceneDialog", TavoKindId::scene, 20, rows, "Scene is changed.\n", "scene name = ", false,
-    {nullptr, traceItem, traceEnd},
+    "sceneDialog",         TavoKindId::scene, 20,    items,
+    "Scene is changed.\n", "scene name = ",   false, {nullptr, traceItem, traceEnd},
 };
 const char *const *SceneDialog::_defaultResources = defaultResourcesOf(SceneDialog::spec);
 

@@ -4,24 +4,24 @@
 
 namespace {
 
-using B = Binding;
+using namespace rows;
 
 // shape_type: anti-aliasing in bits 0x3 (ANTI wins when both are set), z-buffer 0x4, culling
 // BACK 0x10 and FRONT 0x20 (both may be on). The word is rebuilt from the toggles on every Apply.
-constexpr ItemSpec rows[] = {
-    {ItemKind::separator, "sep1"},
-    {ItemKind::radio, "alias", "ALIAS", nullptr, 0, true},
-    {ItemKind::toggle, "aa", nullptr, "ANTI", 0, false, false, nullptr, {B::bits, "shape_type", 0x1, 0x1}},
-    {ItemKind::toggle, "ra", nullptr, "REDUCED", 0, false, false, nullptr, {B::bits, "shape_type", 0x2, 0x2}},
-    {ItemKind::toggle, "no_alias", nullptr, "NONE", 0, false, false, nullptr, {B::bits, "shape_type", 0, 0}},
-    {ItemKind::end, ""},
-    {ItemKind::separator, "sep2"},
-    {ItemKind::toggle, "z_buffer", nullptr, "Z-Buffer", 0, false, false, nullptr, {B::bits, "shape_type", 0x4, 0x4}},
-    {ItemKind::separator, "sep3"},
-    {ItemKind::group, "culling", "Culling", nullptr, 0, true},
-    {ItemKind::toggle, "front", nullptr, "FRONT", 0, false, false, nullptr, {B::bits, "shape_type", 0x20, 0x20}},
-    {ItemKind::toggle, "back", nullptr, "BACK", 0, false, false, nullptr, {B::bits, "shape_type", 0x10, 0x10}},
-    {ItemKind::end, ""},
+constexpr ItemSpec items[] = {
+    separator("sep1"),
+    radio("alias", "ALIAS", true),
+    toggle("aa", nullptr, "ANTI", bits("shape_type", 0x1, 0x1)),
+    toggle("ra", nullptr, "REDUCED", bits("shape_type", 0x2, 0x2)),
+    toggle("no_alias", nullptr, "NONE", bits("shape_type", 0, 0)),
+    end(),
+    separator("sep2"),
+    toggle("z_buffer", nullptr, "Z-Buffer", bits("shape_type", 0x4, 0x4)),
+    separator("sep3"),
+    group("culling", "Culling", true),
+    toggle("front", nullptr, "FRONT", bits("shape_type", 0x20, 0x20)),
+    toggle("back", nullptr, "BACK", bits("shape_type", 0x10, 0x10)),
+    end(),
 };
 
 void traceBegin(VkPrefItem *list) {
@@ -49,8 +49,8 @@ void traceEnd(const RecordWords &rec) {
 } // namespace
 
 const DialogSpec ShapeDialog::spec = {
-    "shapeDialog", TavoKindId::shape, 30, rows, "Shape is changed.\n", "shape name = ", false,
-    {traceBegin, traceItem, traceEnd},
+    "shapeDialog",         TavoKindId::shape, 30,    items,
+    "Shape is changed.\n", "shape name = ",   false, {traceBegin, traceItem, traceEnd},
 };
 const char *const *ShapeDialog::_defaultResources = defaultResourcesOf(ShapeDialog::spec);
 

@@ -10,8 +10,8 @@
 #include "platform/vk/VkPrefItem.h"
 #include "platform/vk/VkResponder.h"
 #include "platform/vk/VkScreenshot.h"
-#include "platform/vk/VkText.h"
 #include "platform/vk/VkSimulate.h"
+#include "platform/vk/VkText.h"
 #include "tavo/tavo.h"
 #include "tavo/writer.h"
 #include "tests/support/scene_builder.h"
@@ -24,11 +24,11 @@
 #include <unistd.h>
 
 #include <bit>
-#include <functional>
-#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -138,7 +138,8 @@ protected:
         for (int i = 0; i < 200; ++i) {
             settle();
             XWindowAttributes a;
-            if (XtIsRealized(w) && XGetWindowAttributes(XtDisplay(w), XtWindow(w), &a) && a.map_state == IsViewable)
+            if (XtIsRealized(w) && XGetWindowAttributes(XtDisplay(w), XtWindow(w), &a) &&
+                a.map_state == IsViewable)
                 return true;
         }
         return false;
@@ -149,8 +150,8 @@ protected:
         Display *dpy = XtDisplay(w);
         int x = 0, y = 0;
         Window child;
-        XTranslateCoordinates(dpy, XtWindow(w), DefaultRootWindow(dpy), w->core.width / 2, w->core.height / 2, &x,
-                              &y, &child);
+        XTranslateCoordinates(dpy, XtWindow(w), DefaultRootWindow(dpy), w->core.width / 2, w->core.height / 2,
+                              &x, &y, &child);
         std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
                               " click --repeat " + std::to_string(count) + " --delay 60 1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -239,11 +240,18 @@ TEST_F(NodeDialogs, SceneDialogStoresVideoAndFlagsFromRealClicks) {
     EXPECT_EQ(back.t.sh.scene_cfg, 0x5u);
 }
 
-
 // An object with every field the dialog shows set, under a scene, with a shape.
 sb::Bytes objectScene() {
     sb::SceneBuilder b;
-    b.addObject().name("cube").state(1).type(1).group(0).pri(0x30).render(0, 0xD00000, 0xa, 0xb).billboard(0).shapeLink(0);
+    b.addObject()
+        .name("cube")
+        .state(1)
+        .type(1)
+        .group(0)
+        .pri(0x30)
+        .render(0, 0xD00000, 0xa, 0xb)
+        .billboard(0)
+        .shapeLink(0);
     b.addShape().name("box").set(sb::ShapeF::shape_type, 0x14);
     b.scene().objLink(0).set(sb::SceneF::scene_cfg, 0x3);
     return b.build();
@@ -276,7 +284,8 @@ TEST_F(NodeDialogs, ObjectDialogStoresTypeGroupPriorityAndRenderFields) {
     testing::internal::CaptureStdout();
     pressApply(dialog);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Call objChanged.\nThis node is obj_0 (member func)\nObj is changed.\n"), std::string::npos)
+    EXPECT_NE(out.find("Call objChanged.\nThis node is obj_0 (member func)\nObj is changed.\n"),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("\tgroupid:\n\t31\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\tobj_render_pri = 1500000\n"), std::string::npos) << out;
@@ -347,7 +356,13 @@ TEST_F(NodeDialogs, ApplyRebuildsWordsAndKeepsWhatTheUserDidNotTouch) {
          [](const TavoTables &t) { EXPECT_EQ(t.obj[0].h.obj_state, 0u); }},
         {"a name change stores the shown fields but leaves group and priority", "obj_0",
          [](sb::SceneBuilder &b) {
-             sb::ObjectRef(&b, sb::ListKind::Obj, 0).state(1).type(7).group(0x12).pri(0x34).render(5, 0x5500000, 1, 2).billboard(3);
+             sb::ObjectRef(&b, sb::ListKind::Obj, 0)
+                 .state(1)
+                 .type(7)
+                 .group(0x12)
+                 .pri(0x34)
+                 .render(5, 0x5500000, 1, 2)
+                 .billboard(3);
          },
          [](VkPrefDialog *d) {
              EXPECT_EQ(find<VkPrefOption>(d, "render_pri_sw")->getValue(), 1);
@@ -363,14 +378,18 @@ TEST_F(NodeDialogs, ApplyRebuildsWordsAndKeepsWhatTheUserDidNotTouch) {
              EXPECT_EQ(o.obj_pri, 0x34u);
              EXPECT_EQ(o.have_link_billboard, 1u) << "the YES toggle stores 1";
          }},
-        {"group typed as 0 with NONE off stores 0", "obj_0", [](sb::SceneBuilder &b) { sb::ObjectRef(&b, sb::ListKind::Obj, 0).group(5); },
+        {"group typed as 0 with NONE off stores 0", "obj_0",
+         [](sb::SceneBuilder &b) { sb::ObjectRef(&b, sb::ListKind::Obj, 0).group(5); },
          [](VkPrefDialog *d) { find<VkPrefText>(d, "groupid")->edit("0"); },
          [](const TavoTables &t) { EXPECT_EQ(t.obj[0].h.obj_group, 0u); }},
-        {"NONE on stores 0 whatever the text", "obj_0", [](sb::SceneBuilder &b) { sb::ObjectRef(&b, sb::ListKind::Obj, 0).pri(5); },
+        {"NONE on stores 0 whatever the text", "obj_0",
+         [](sb::SceneBuilder &b) { sb::ObjectRef(&b, sb::ListKind::Obj, 0).pri(5); },
          [](VkPrefDialog *d) { find<VkPrefToggle>(d, "pri_none")->edit(true); },
          [](const TavoTables &t) { EXPECT_EQ(t.obj[0].h.obj_pri, 0u); }},
         {"both culling toggles store 0x30; unshown shape bits clear", "shape_0",
-         [](sb::SceneBuilder &b) { sb::ShapeRef(&b, sb::ListKind::Shape, 0).set(sb::ShapeF::shape_type, 0x109); },
+         [](sb::SceneBuilder &b) {
+             sb::ShapeRef(&b, sb::ListKind::Shape, 0).set(sb::ShapeF::shape_type, 0x109);
+         },
          [](VkPrefDialog *d) {
              EXPECT_TRUE(find<VkPrefToggle>(d, "aa")->getValue());
              find<VkPrefToggle>(d, "front")->edit(true);
@@ -500,8 +519,10 @@ TEST_F(NodeDialogs, RefusedApplyStoresNothingAndWarnsWithTheReason) {
              b.addName("only");
              return b.build();
          },
-         "obj_0", [](VkPrefDialog *d) {
-             EXPECT_STREQ(find<VkPrefText>(d, "nodeName")->getValue(), "") << "an index beyond the list shows empty";
+         "obj_0",
+         [](VkPrefDialog *d) {
+             EXPECT_STREQ(find<VkPrefText>(d, "nodeName")->getValue(), "")
+                 << "an index beyond the list shows empty";
              find<VkPrefText>(d, "nodeName")->edit("x");
          },
          "beyond the name list"},
@@ -578,9 +599,11 @@ TEST_F(NodeDialogs, OkCancelAndApplyFollowTheButtons) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(tavo_tables.obj[0].h.obj_type, 0u);
     EXPECT_EQ(find<VkPrefOption>(first, "type")->getValue(), 2) << "the other dialog is not refreshed";
-    EXPECT_NE(out.find("APPLY.\nThis is objDialog, index = 0.\nCall objChanged.\nThis node is obj_0 (member func)\nOK.\n"),
+    EXPECT_NE(out.find("APPLY.\nThis is objDialog, index = 0.\nCall objChanged.\nThis node is obj_0 (member "
+                       "func)\nOK.\n"),
               std::string::npos)
-        << "an Apply without change stores and prints nothing more\n" << out;
+        << "an Apply without change stores and prints nothing more\n"
+        << out;
     EXPECT_NE(out.find("Obj is changed.\n"), std::string::npos);
     EXPECT_NE(out.find("Canceled.\n"), std::string::npos);
     EXPECT_NE(out.find("index of this Node = 0\nnode_index = 0\nindex = 0\n"), std::string::npos) << out;
@@ -611,11 +634,12 @@ TEST_F(NodeDialogs, OnlyKnownNodesOpenADialog) {
 // Fields the user did not touch keep their stored bits exactly, floats included ("%g" shows six
 // digits), and a text that is not a float is refused.
 TEST_F(NodeDialogs, UntouchedFloatsKeepTheirBits) {
-    static constexpr ItemSpec rows[] = {
-        {ItemKind::text, "near", "near", nullptr, 10, false, false, nullptr, {Binding::text, "cam_near_clip"}},
-        {ItemKind::text, "far", "far", nullptr, 10, false, false, nullptr, {Binding::text, "cam_far_clip"}},
+    static constexpr ItemSpec items[] = {
+        rows::text("near", "near", 10, rows::textOf("cam_near_clip")),
+        rows::text("far", "far", 10, rows::textOf("cam_far_clip")),
     };
-    static const DialogSpec spec = {"camTest", TavoKindId::cam, 32, rows, "Cam is changed.\n", "cam name = "};
+    static const DialogSpec spec = {"camTest", TavoKindId::cam,     32,
+                                    items,     "Cam is changed.\n", "cam name = "};
     sb::SceneBuilder b;
     b.addCamera().setFloat(sb::CamF::cam_near_clip, 4.0f / 3).setFloat(sb::CamF::cam_far_clip, 1.0f);
     std::string path = file(b.build());
@@ -628,7 +652,8 @@ TEST_F(NodeDialogs, UntouchedFloatsKeepTheirBits) {
     EXPECT_EQ(tavo_tables.cam[0].h.cam_near_clip, 4.0f / 3);
     EXPECT_EQ(tavo_tables.cam[0].h.cam_far_clip, 2.5f);
     find<VkPrefText>(list.get(), "far")->edit("far away");
-    EXPECT_NE(applyItems(spec, list.get(), 0).find("cam_far_clip: \"far away\" is not a number"), std::string::npos);
+    EXPECT_NE(applyItems(spec, list.get(), 0).find("cam_far_clip: \"far away\" is not a number"),
+              std::string::npos);
 }
 
 // Open: a file that fails to read leaves the scene, its name and its graph as they were; the
@@ -674,7 +699,10 @@ TEST_F(NodeDialogs, ScreenshotsOfTheThreeDialogs) {
         EXPECT_GT(picture.width, 200) << path;
         EXPECT_GT(picture.height, 100) << path;
         EXPECT_EQ(vkLabelText(find<VkPrefItem>(dialog, "title")->labelWidget()),
-                  std::string(kind_of_word(node == std::string("scene_0") ? "scene" : node[0] == 'o' ? "obj" : "shape")->title));
+                  std::string(kind_of_word(node == std::string("scene_0") ? "scene"
+                                           : node[0] == 'o'               ? "obj"
+                                                                          : "shape")
+                                  ->title));
         EXPECT_EQ(vkLabelText(find<VkPrefItem>(dialog, "nodeName")->labelWidget()), "Name:");
         EXPECT_EQ(vkLabelText(find<VkPrefItem>(dialog, "dialogName")->baseWidget()), "");
         dialog->pressButton(VkDialogManager::CANCEL);

@@ -72,8 +72,8 @@ inline std::string nameText(const TavoTables &t, u32 index) {
         return "(none)";
     const Name_area &n = t.tavoname[index];
     std::string text(n.node_name.begin(), n.node_name.end());
-    text.resize(std::min<std::size_t>(std::min<std::size_t>(n.h.name_size - n.h.name_header_size, text.size()),
-                                      text.find('\0')));
+    text.resize(std::min<std::size_t>(
+        std::min<std::size_t>(n.h.name_size - n.h.name_header_size, text.size()), text.find('\0')));
     return text;
 }
 

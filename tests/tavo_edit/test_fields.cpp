@@ -70,7 +70,8 @@ TEST(Kinds, EveryFieldLiesInItsRecordAndNamesAreUnique) {
         EXPECT_EQ(kind_of_tag(k.tag), &k);
         ASSERT_NE(k.nameField(), nullptr) << k.word;
         for (std::size_t i = 0; i < k.fields.size(); ++i) {
-            EXPECT_EQ(k.fields[i].offset, 4 * i) << k.word << " " << k.fields[i].name << ": fields in file order";
+            EXPECT_EQ(k.fields[i].offset, 4 * i)
+                << k.word << " " << k.fields[i].name << ": fields in file order";
             EXPECT_EQ(k.field(k.fields[i].name), &k.fields[i]);
         }
     }
@@ -148,7 +149,8 @@ TEST(SetField, ARecordOfADamagedListIsRefused) {
     ASSERT_FALSE(objl.unread.whole.empty()) << "the object list is kept as read";
     EXPECT_NE(set_record_field({kind_of_word("obj"), 0}, "obj_pri", "1").find("damaged"), std::string::npos);
     EXPECT_NE(rename_record({kind_of_word("obj"), 0}, "x").find("damaged"), std::string::npos);
-    EXPECT_EQ(set_record_field({kind_of_word("shape"), 0}, "shape_type", "4"), "") << "other lists stay editable";
+    EXPECT_EQ(set_record_field({kind_of_word("shape"), 0}, "shape_type", "4"), "")
+        << "other lists stay editable";
 }
 
 } // namespace

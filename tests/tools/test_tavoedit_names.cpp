@@ -24,8 +24,9 @@ protected:
 
 TEST_F(TavoeditNames, RenameAndSetShowInTheDumpOfTheWrittenFile) {
     std::string in = scene(), out = dir.path("out.tavo");
-    ToolResult r = run_tool("tavoedit", {in, "-o", out, "rename", "obj_0", "big cube", "rename", "obj_1", "second",
-                                         "set", "obj_1", "obj_pri", "0x20", "set", "cam_0", "cam_fovy", "45.5"});
+    ToolResult r =
+        run_tool("tavoedit", {in, "-o", out, "rename", "obj_0", "big cube", "rename", "obj_1", "second",
+                              "set", "obj_1", "obj_pri", "0x20", "set", "cam_0", "cam_fovy", "45.5"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     std::string d = dump(out);
@@ -49,7 +50,8 @@ TEST_F(TavoeditNames, ARefusedEditWritesNothing) {
         std::string message;
     } cases[] = {
         {{"set", "obj_0", "obj_size", "4"}, "tavoedit: set obj_0 obj_size 4: obj_size is a size"},
-        {{"rename", "obj_0", "ok", "set", "obj_9", "obj_pri", "1"}, "tavoedit: set obj_9 obj_pri 1: there is no record 9"},
+        {{"rename", "obj_0", "ok", "set", "obj_9", "obj_pri", "1"},
+         "tavoedit: set obj_9 obj_pri 1: there is no record 9"},
         {{"set", "obj_0", "obj_pri", "lots"}, "obj_pri: \"lots\" is not a whole number"},
         {{"rename", "obj_0", std::string(401, 'n')}, "at most 400"},
         {{"rename", "lod_0", "x"}, "\"lod\" is not a kind of record"},
