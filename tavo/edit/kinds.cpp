@@ -10,7 +10,10 @@ namespace {
 using enum ValueKind;
 using R = FieldRole;
 
-#define FIELD(type, member, kind, role) TavoField{#member, u32(offsetof(type, member)), kind, role}
+#define FIELD(type, member, kind, role)                                                                      \
+    TavoField {                                                                                              \
+#member, u32(offsetof(type, member)), kind, role                                                     \
+    }
 
 // Every word of each kind's fixed part, in file order; what the dialogs and `tavoedit set` may
 // change is the fields of role `value`.
@@ -275,15 +278,24 @@ RecordWords find_record(const TavoKind &kind, u32 index, std::string &reason) {
             return {};
         }
         return {reinterpret_cast<u32 *>(&t.sh), sizeof t.sh / 4};
-    case TavoKindId::obj: return item_words(t.obj, t.objl.unread, index, reason);
-    case TavoKindId::shape: return item_words(t.shape, t.shapel.unread, index, reason);
-    case TavoKindId::part: return item_words(t.part, t.partl.unread, index, reason);
-    case TavoKindId::mat: return item_words(t.mat, t.matl.unread, index, reason);
-    case TavoKindId::tex: return item_words(t.tex, t.texl.unread, index, reason);
-    case TavoKindId::anim: return item_words(t.animg, t.animl.unread, index, reason);
-    case TavoKindId::cam: return item_words(t.cam, t.caml.unread, index, reason);
-    case TavoKindId::light: return item_words(t.light, t.lightl.unread, index, reason);
-    case TavoKindId::env: return item_words(t.env, t.envl.unread, index, reason);
+    case TavoKindId::obj:
+        return item_words(t.obj, t.objl.unread, index, reason);
+    case TavoKindId::shape:
+        return item_words(t.shape, t.shapel.unread, index, reason);
+    case TavoKindId::part:
+        return item_words(t.part, t.partl.unread, index, reason);
+    case TavoKindId::mat:
+        return item_words(t.mat, t.matl.unread, index, reason);
+    case TavoKindId::tex:
+        return item_words(t.tex, t.texl.unread, index, reason);
+    case TavoKindId::anim:
+        return item_words(t.animg, t.animl.unread, index, reason);
+    case TavoKindId::cam:
+        return item_words(t.cam, t.caml.unread, index, reason);
+    case TavoKindId::light:
+        return item_words(t.light, t.lightl.unread, index, reason);
+    case TavoKindId::env:
+        return item_words(t.env, t.envl.unread, index, reason);
     }
     reason = "unknown kind";
     return {};

@@ -21,15 +21,15 @@ enum class ValueKind {
 
 // Why a field is not editable as a plain value; `none` means it is.
 enum class FieldRole {
-    value,    // editable
-    tag,      // record tag
-    own,      // the record's own index
-    size,     // a size of the record
-    count,    // a number of array entries or records
-    link,     // a link to another record (link editing owns these)
-    name,     // the name index (renamed through the name list)
-    ext,      // an extension block's length
-    layout,   // a word that decides the layout of what follows (record type of lights, animations...)
+    value,  // editable
+    tag,    // record tag
+    own,    // the record's own index
+    size,   // a size of the record
+    count,  // a number of array entries or records
+    link,   // a link to another record (link editing owns these)
+    name,   // the name index (renamed through the name list)
+    ext,    // an extension block's length
+    layout, // a word that decides the layout of what follows (record type of lights, animations...)
 };
 
 struct TavoField {

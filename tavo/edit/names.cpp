@@ -19,8 +19,8 @@ std::string list_refusal() {
     NameListHeader &lh = tavo_tables.namelh;
     if (!tavo_tables.namel.unread.whole.empty())
         return "the name list was damaged and is kept as read; names cannot be changed";
-    if (tavo_tables.fh.name_list_num != 0 &&
-        (lh.h0.name_num != tavo_tables.tavoname.size() || lh.name_num_byte.size() != tavo_tables.tavoname.size()))
+    if (tavo_tables.fh.name_list_num != 0 && (lh.h0.name_num != tavo_tables.tavoname.size() ||
+                                              lh.name_num_byte.size() != tavo_tables.tavoname.size()))
         return "the name list holds fewer names than it counts; names cannot be changed";
     return {};
 }

@@ -26,7 +26,7 @@ bool get_name_string(std::string &dst, u32 index);
 u32 addTavoNode(u32 tag);
 
 // Stores `name` as the text of name record `index` (a new record when `index` is 0xFFFFFFFF) and
-// sets `index` to the record now holding it; blanks of `name` become "_" as stored. Every size changes by the real byte difference of
-// the text, and the record's name_size becomes its header plus the new words. Returns an empty
-// string when done, else the reason it refused (the tables are then unchanged).
+// sets `index` to the record now holding it; blanks of `name` become "_" as stored. Every size changes by the
+// real byte difference of the text, and the record's name_size becomes its header plus the new words. Returns
+// an empty string when done, else the reason it refused (the tables are then unchanged).
 std::string set_node_name(std::string &name, u32 &index);

@@ -9,15 +9,24 @@ namespace {
 
 const char *role_refusal(FieldRole role) {
     switch (role) {
-    case FieldRole::value: return nullptr;
-    case FieldRole::tag: return "is the record's tag";
-    case FieldRole::own: return "is the record's own index";
-    case FieldRole::size: return "is a size, kept by the edits that change it";
-    case FieldRole::count: return "is a count, kept by the edits that change it";
-    case FieldRole::link: return "is a link; links are changed with link, unlink and relink";
-    case FieldRole::name: return "is the name index; names are changed with rename";
-    case FieldRole::ext: return "is an extension block's length";
-    case FieldRole::layout: return "decides the layout of the record's data and cannot be set alone";
+    case FieldRole::value:
+        return nullptr;
+    case FieldRole::tag:
+        return "is the record's tag";
+    case FieldRole::own:
+        return "is the record's own index";
+    case FieldRole::size:
+        return "is a size, kept by the edits that change it";
+    case FieldRole::count:
+        return "is a count, kept by the edits that change it";
+    case FieldRole::link:
+        return "is a link; links are changed with link, unlink and relink";
+    case FieldRole::name:
+        return "is the name index; names are changed with rename";
+    case FieldRole::ext:
+        return "is an extension block's length";
+    case FieldRole::layout:
+        return "decides the layout of the record's data and cannot be set alone";
     }
     return "cannot be set";
 }
@@ -63,7 +72,8 @@ std::string set_record_field(const NodeRef &node, std::string_view field, std::s
     if (!rec.words)
         return reason;
     u32 word = 0;
-    bool read = f->kind == ValueKind::flt ? parse_float(value, word, reason) : parse_word(value, 0, word, reason);
+    bool read =
+        f->kind == ValueKind::flt ? parse_float(value, word, reason) : parse_word(value, 0, word, reason);
     if (!read)
         return std::string(field) + ": " + reason;
     rec.at(*f) = word;

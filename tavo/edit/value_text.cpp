@@ -28,9 +28,15 @@ std::string quoted(std::string_view text) {
 std::string value_text(u32 word, ValueKind kind) {
     char text[64];
     switch (kind) {
-    case ValueKind::hex: std::snprintf(text, sizeof text, "%x", word); break;
-    case ValueKind::dec: std::snprintf(text, sizeof text, "%d", static_cast<int>(word)); break;
-    case ValueKind::flt: std::snprintf(text, sizeof text, "%g", double(std::bit_cast<float>(word))); break;
+    case ValueKind::hex:
+        std::snprintf(text, sizeof text, "%x", word);
+        break;
+    case ValueKind::dec:
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(word));
+        break;
+    case ValueKind::flt:
+        std::snprintf(text, sizeof text, "%g", double(std::bit_cast<float>(word)));
+        break;
     }
     return text;
 }
@@ -86,9 +92,12 @@ bool parse_float(std::string_view text, u32 &word, std::string &reason) {
 
 bool parse_value(std::string_view text, ValueKind kind, u32 &word, std::string &reason) {
     switch (kind) {
-    case ValueKind::hex: return parse_word(text, 16, word, reason);
-    case ValueKind::dec: return parse_word(text, 0, word, reason);
-    case ValueKind::flt: return parse_float(text, word, reason);
+    case ValueKind::hex:
+        return parse_word(text, 16, word, reason);
+    case ValueKind::dec:
+        return parse_word(text, 0, word, reason);
+    case ValueKind::flt:
+        return parse_float(text, word, reason);
     }
     return false;
 }
