@@ -64,6 +64,7 @@ void GraphWindow::handlePrefs(VkComponent *comp, void *, void *callData) {
     std::printf("APPLY.\n");
     if (std::strstr(dialog->name(), "tavobakeDialog")) {
         std::printf("Call applyOptions.\n");
+        applyOptions(dialog);
         return;
     }
     Boolean editable = False;

@@ -71,24 +71,6 @@ void reportConverterStatus(int status) {
         std::fprintf(stderr, "The converter ended with exit status %d.\n", status);
 }
 
-// Apply on the options dialog takes its values over; OK and Cancel only close it.
-void optionsDialogCallback(VkCallbackObject *caller, void *clientData, void *callData) {
-    auto reason = static_cast<VkDialogManager::VkDialogReason>(reinterpret_cast<intptr_t>(callData));
-    switch (reason) {
-    case VkDialogManager::CANCEL:
-        std::printf("Canceled.\n");
-        break;
-    case VkDialogManager::OK:
-        std::printf("OK.\n");
-        break;
-    case VkDialogManager::APPLY:
-        std::printf("APPLY.\n");
-        std::printf("Call applyOptions.\n");
-        static_cast<GraphWindow *>(clientData)->applyOptions(dynamic_cast<VkPrefDialog *>(caller));
-        break;
-    }
-}
-
 // Converter, then make, both in the preview folder; the result is make's, so a converter that
 // fails but leaves usable files behind still gives a preview. Leaves the application busy when
 // it succeeds; warns (no longer busy) when it fails.
@@ -119,7 +101,8 @@ void startLoader(const CommandLine &loader) {
 
 void GraphWindow::toDL(Widget, XtPointer) {
     auto *dialog = new TavobakeDialog("tavobakeDialog");
-    dialog->addCallback(VkPrefDialog::prefCallback, &optionsDialogCallback, this);
+    // Apply takes the options over (handlePrefs); OK and Cancel only close the dialog.
+    dialog->addCallback(VkPrefDialog::prefCallback, this, &GraphWindow::handlePrefs);
     if (dialog->postAndWait() != VkDialogManager::OK)
         return;
     if (!converterReady() || !outputReady() || !ovipvpp())
