@@ -1,6 +1,7 @@
 // The table a node dialog is made from: one row per item, in the order of the dialog's item list.
 // The same rows make the items, their default labels (the class's _defaultResources) and the
-// mapping between items and the record's fields that building fills and Apply stores. A kind's
+// mapping between items and the record's fields that building fills and Apply stores. Item names
+// are unique within a dialog: they are how the rows find their items. A kind's
 // dialog is its table plus a small class (see scene_dialog.cpp for the smallest).
 #pragma once
 

@@ -75,7 +75,8 @@ void addItems(VkPrefGroup *group, std::span<const ItemSpec> rows, std::size_t fr
 constexpr const char *titleName = "title";
 constexpr const char *nodeNameName = "nodeName";
 
-// Fills one bound item from the record's words. In a radio, `radioOn` is the toggle chosen.
+// The field a binding names. A table naming a field the kinds table lacks is a programming error,
+// stopped at its first use rather than storing into the wrong word.
 const TavoField &fieldOf(const DialogSpec &spec, const Binding &b) {
     const TavoField *f = kind_of(spec.kind).field(b.field);
     if (!f) {

@@ -10,10 +10,9 @@ namespace {
 using enum ValueKind;
 using R = FieldRole;
 
-#define FIELD(type, member, kind, role)                                                                      \
-    TavoField {                                                                                              \
-#member, u32(offsetof(type, member)), kind, role                                                     \
-    }
+// clang-format off
+#define FIELD(type, member, kind, role) TavoField{#member, u32(offsetof(type, member)), kind, role}
+// clang-format on
 
 // Every word of each kind's fixed part, in file order; what the dialogs and `tavoedit set` may
 // change is the fields of role `value`.
