@@ -123,6 +123,9 @@ void VkGraph::tearDownGraph() {
     // Newest first: each button is then the last child of the graph widget, the cheap one to take out.
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
         delete *it;
+    // The empty graph shrinks back to the view, so no scroll range is left from the old drawing.
+    if (_graphWidget)
+        SgGraphLayout(_graphWidget);
 }
 
 namespace {

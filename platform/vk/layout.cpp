@@ -330,6 +330,17 @@ Placement place(const Layered &g, const Sizes &size, const Options &options) {
     p.cx = assignX(g, size, options);
     p.cy.assign(g.size(), 0);
     std::vector<double> &cx = p.cx;
+    // The drawing starts at x = 0; only then can a row be checked against maxWidth.
+    double start = 0;
+    bool any = false;
+    for (const auto &row : g.rows)
+        if (!row.empty()) {
+            double left = cx[row.front()] - size.w[row.front()] / 2;
+            start = any ? std::min(start, left) : left;
+            any = true;
+        }
+    for (double &x : cx)
+        x -= start;
     double top = options.margin;
     double minX = 0, maxX = 0;
     bool first = true;
@@ -356,13 +367,12 @@ Placement place(const Layered &g, const Sizes &size, const Options &options) {
             right = options.maxWidth;
         } else {
             // Centring over folded children may have pushed this layer past the limit.
-            double over = options.maxWidth > 0 ? std::max(right - options.maxWidth, -left) : 0;
+            double over = options.maxWidth > 0 ? right - options.maxWidth : 0;
             if (over > 0) {
-                double shift = right > options.maxWidth ? -over : over;
                 for (Node v : row)
-                    cx[v] += shift;
-                left += shift;
-                right += shift;
+                    cx[v] -= over;
+                left -= over;
+                right -= over;
             }
             for (Node v : row)
                 p.cy[v] = top + rowHeight / 2;

@@ -233,8 +233,8 @@ long improveOrder(Layered &g, int sweeps) {
     for (const auto &row : g.rows)
         widest = std::max(widest, row.size());
     sweeps = static_cast<int>(
-        std::min<long>(sweeps, std::max<long>(2, 150000 / static_cast<long>(size + 1))));
-    int transposePasses = size < 5000 ? 8 : 2;
+        std::min<long>(sweeps, std::max<long>(2, 100000 / static_cast<long>(size + 1))));
+    int transposePasses = size < 5000 ? 8 : 1;
     long best = totalCrossings(g);
     std::vector<std::vector<Node>> bestRows = g.rows;
     int stale = 0;
@@ -262,17 +262,12 @@ long improveOrder(Layered &g, int sweeps) {
     }
     restore(g, bestRows);
     // Sifting costs about width x size per pass: worth it up to some thousands of points.
-    if (best == 0 || widest * size > 4000000)
+    if (best == 0 || widest * size > 1000000)
         return best;
-    for (int pass = 0; pass < 4; ++pass) {
-        bool any = false;
-        for (std::size_t l = 0; l < g.rows.size(); ++l)
-            any = siftLayer(g, l) || any;
-        for (std::size_t l = g.rows.size(); l-- > 0;)
-            any = siftLayer(g, l) || any;
-        if (!any)
-            break;
-    }
+    for (std::size_t l = 0; l < g.rows.size(); ++l)
+        siftLayer(g, l);
+    for (std::size_t l = g.rows.size(); l-- > 0;)
+        siftLayer(g, l);
     return totalCrossings(g);
 }
 
@@ -352,8 +347,11 @@ void reduceCrossings(Layered &g, int sweeps) {
     };
     restore(g, second);
     keepBest(improveOrder(g, sweeps));
-    // Each restart costs about as much as the layered graph is large.
-    std::size_t restarts = size > 1000 ? 0 : std::min<std::size_t>(40, 8000 / (size + 1));
+    // A restart costs about the size of the layered graph times its widest row (sifting).
+    std::size_t widest = 0;
+    for (const auto &row : g.rows)
+        widest = std::max(widest, row.size());
+    std::size_t restarts = std::min<std::size_t>(40, 100000 / (size * widest + 1));
     std::mt19937 random(1);
     for (std::size_t r = 0; r < restarts && best > 0; ++r) {
         restore(g, randomDepthFirst(g, random, r % 2 == 1));
