@@ -64,24 +64,69 @@ Widget scrolledView(Widget graph) {
     return clip && XtParent(clip) && XmIsScrolledWindow(XtParent(clip)) ? clip : nullptr;
 }
 
+void viewResized(Widget, XtPointer graph, XEvent *event, Boolean *);
+
 // Sizes the widget to hold its drawing and at least fill the view, so that the view shows the
 // graph's background to its edges and scrolls exactly as far as the drawing reaches.
 void fitToView(Widget w) {
     SgGraphData *d = self(w)->graph.data;
     if (!d)
         return;
-    Dimension wantW = d->drawnWidth, wantH = d->drawnHeight;
+    int wantW = d->drawnWidth, wantH = d->drawnHeight;
     if (Widget view = scrolledView(w)) {
-        wantW = std::max(wantW, view->core.width);
-        wantH = std::max(wantH, view->core.height);
+        Widget scrolled = XtParent(view);
+        // The scrolled window's size is watched, not the view's: the view shrinks and grows as
+        // scroll bars come and go, which fitting to it would make come and go again.
+        if (!d->viewWatched) {
+            XtAddEventHandler(scrolled, StructureNotifyMask, False, viewResized, w);
+            d->viewWatched = true;
+        }
+        // The room inside the scrolled window's shadow, less a scroll bar in each direction
+        // where the drawing will need one.
+        Widget hBar = nullptr, vBar = nullptr;
+        Dimension spacing = 0;
+        XtVaGetValues(scrolled, XmNhorizontalScrollBar, &hBar, XmNverticalScrollBar, &vBar, XmNspacing, &spacing,
+                      nullptr);
+        int border = 2 * w->core.border_width;
+        int roomW = scrolled->core.width - 2 * view->core.x - border;
+        int roomH = scrolled->core.height - 2 * view->core.y - border;
+        bool hNeeded = false, vNeeded = false;
+        for (int pass = 0; pass < 2; ++pass) {
+            if (!hNeeded && wantW > roomW && hBar) {
+                hNeeded = true;
+                roomH -= hBar->core.height + 2 * hBar->core.border_width + spacing;
+            }
+            if (!vNeeded && wantH > roomH && vBar) {
+                vNeeded = true;
+                roomW -= vBar->core.width + 2 * vBar->core.border_width + spacing;
+            }
+        }
+        wantW = std::max(wantW, roomW);
+        wantH = std::max(wantH, roomH);
     }
+    wantW = std::clamp(wantW, 1, 32000);
+    wantH = std::clamp(wantH, 1, 32000);
     if (wantW != w->core.width || wantH != w->core.height)
-        XtMakeResizeRequest(w, wantW, wantH, nullptr, nullptr);
+        XtMakeResizeRequest(w, static_cast<Dimension>(wantW), static_cast<Dimension>(wantH), nullptr, nullptr);
+}
+
+// The fitting waits until the event at hand is handled: resizing from inside the scrolled
+// window's configure event would re-enter its geometry handling.
+void fitLater(XtPointer graph, XtIntervalId *) {
+    Widget w = static_cast<Widget>(graph);
+    if (SgGraphData *d = self(w)->graph.data) {
+        d->fitTimer = 0;
+        fitToView(w);
+    }
 }
 
 void viewResized(Widget, XtPointer graph, XEvent *event, Boolean *) {
-    if (event->type == ConfigureNotify)
-        fitToView(static_cast<Widget>(graph));
+    // A view sized before it was shown reports no resize, only its mapping.
+    Widget w = static_cast<Widget>(graph);
+    SgGraphData *d = self(w)->graph.data;
+    if ((event->type != ConfigureNotify && event->type != MapNotify) || !d || d->fitTimer)
+        return;
+    d->fitTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(w), 0, fitLater, w);
 }
 
 void initialize(Widget, Widget created, ArgList, Cardinal *) {
@@ -95,12 +140,12 @@ void initialize(Widget, Widget created, ArgList, Cardinal *) {
         created->core.height = 300;
     XtAddEventHandler(created, ButtonPressMask | ButtonReleaseMask | Button1MotionMask, False,
                       sggraph::backgroundEvent, nullptr);
-    if (Widget view = scrolledView(created))
-        XtAddEventHandler(view, StructureNotifyMask, False, viewResized, created);
 }
 
 void destroy(Widget w) {
     SgGraphPart &g = self(w)->graph;
+    if (g.data->fitTimer)
+        XtRemoveTimeOut(g.data->fitTimer);
     for (SgArc arc : g.data->arcs)
         delete arc;
     delete g.data;

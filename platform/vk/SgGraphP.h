@@ -55,6 +55,8 @@ struct SgGraphData {
     // Size of the drawing of the last layout; the widget is that large, or as large as the
     // scrolled window's view when that is larger, so the view has no empty band around it.
     Dimension drawnWidth = 1, drawnHeight = 1;
+    bool viewWatched = false; // the view's size changes reach the widget
+    XtIntervalId fitTimer = 0; // a fitting to the view's new size is due
     std::unordered_set<Widget> namedNodes; // node windows that carry their node's name
 };
 

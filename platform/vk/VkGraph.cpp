@@ -16,7 +16,10 @@ VkGraph::VkGraph(const char *name, Widget parent) : VkComponent(name) {
     _baseWidget = XtVaCreateWidget(_name.c_str(), xmScrolledWindowWidgetClass, parent, XmNscrollingPolicy,
                                    XmAUTOMATIC, nullptr);
     installDestroyHandler();
-    _graphWidget = SgCreateGraph(_baseWidget, "graph", nullptr, 0);
+    // No border: the graph is the view's whole work area, not a box inside it.
+    Arg args[1];
+    XtSetArg(args[0], XmNborderWidth, 0);
+    _graphWidget = SgCreateGraph(_baseWidget, "graph", args, 1);
     XtManageChild(_graphWidget);
     XtAddCallback(_graphWidget, XtNdestroyCallback, graphDestroyedCallback, this);
 }
