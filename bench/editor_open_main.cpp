@@ -1,6 +1,7 @@
 // editor_open_bench N...: for each N, writes a generated scene of N linked records (a four-way tree
 // of objects under the scene, each object linked to one of a quarter as many shapes), opens it in
-// the editor on the current display and prints the seconds from Open to a laid-out, drawn graph.
+// the editor on the current display and prints the seconds from Open to a laid-out, drawn graph,
+// and of New after it.
 // editor_open_bench --write N FILE: only writes the scene of N records to FILE (no display needed).
 // editor_open_bench --write-shaped N FILE: writes a scene of about N records shaped like a modelled
 // one (object trees under the scene, shared shapes and materials, parts, textures, animations, a
@@ -129,8 +130,14 @@ int main(int argc, char **argv) {
         window->openFile(path.c_str());
         app.handlePendingEvents();
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::fprintf(stderr, "%u records: %d nodes, open to drawn graph %.3f s\n", records,
-                     window->graph()->numNodes(), seconds);
+        int nodes = window->graph()->numNodes();
+        // New, as the menu does it once its question is answered.
+        start = std::chrono::steady_clock::now();
+        window->graph()->tearDownGraph();
+        app.handlePendingEvents();
+        double newSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::fprintf(stderr, "%u records: %d nodes, open to drawn graph %.3f s, new after it %.3f s\n", records,
+                     nodes, seconds, newSeconds);
         delete window;
         unlink(path.c_str());
     }

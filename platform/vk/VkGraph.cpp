@@ -242,7 +242,7 @@ bool VkGraph::saveToFile(const char *path, std::string &error) const {
 void VkGraph::saveToFile() {
     if (!theFileSelectionDialog)
         return;
-    if (theFileSelectionDialog->postAndWait() != VkDialogManager::OK || !theFileSelectionDialog->fileName())
+    if (theFileSelectionDialog->choose("Convert for Varlo") != VkDialogManager::OK || !theFileSelectionDialog->fileName())
         return;
     std::string error;
     if (saveToFile(theFileSelectionDialog->fileName(), error))
