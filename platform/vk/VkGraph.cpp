@@ -123,9 +123,16 @@ void VkGraph::tearDownGraph() {
     nodes.swap(_nodes);
     _members.clear();
     _byName.clear();
+    // The graph's window is unmapped meanwhile: removing a window from among thousands of shown
+    // siblings makes the server recompute what the others cover, each time.
+    bool hide = _graphWidget && XtIsRealized(_graphWidget) && !nodes.empty();
+    if (hide)
+        XUnmapWindow(XtDisplay(_graphWidget), XtWindow(_graphWidget));
     // Newest first: each button is then the last child of the graph widget, the cheap one to take out.
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
         delete *it;
+    if (hide)
+        XMapWindow(XtDisplay(_graphWidget), XtWindow(_graphWidget));
     // The empty graph shrinks back to the view, so no scroll range is left from the old drawing.
     if (_graphWidget)
         SgGraphLayout(_graphWidget);
