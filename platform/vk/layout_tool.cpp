@@ -174,6 +174,8 @@ int countPlain(const char *path) {
             if (t.size() < 6 || !number_at(t[2], x) || !number_at(t[3], y) || !number_at(t[4], w) ||
                 !number_at(t[5], h))
                 return wrong("a node line without its centre and size");
+            // Inches to points, the scale of pixels that the measures work in.
+            x *= 72, y *= 72, w *= 72, h *= 72;
             int v = g.node(t[1]);
             position.resize(g.names.size());
             g.graph.width[static_cast<size_t>(v)] = w;
@@ -190,6 +192,8 @@ int countPlain(const char *path) {
             for (size_t i = 0; i < count; ++i)
                 if (!number_at(t[4 + 2 * i], points[i].x) || !number_at(t[5 + 2 * i], points[i].y))
                     return wrong("an edge point that is not a number");
+            for (vklayout::Point &p : points)
+                p = {p.x * 72, p.y * 72};
             g.graph.arcs.emplace_back(g.index[t[1]], g.index[t[2]]);
             paths.push_back(points);
         } else if (t[0] == "stop") {
