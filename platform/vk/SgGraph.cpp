@@ -81,8 +81,8 @@ void fitToView(Widget w) {
             XtAddEventHandler(scrolled, StructureNotifyMask, False, viewResized, w);
             d->viewWatched = true;
         }
-        // The room inside the scrolled window's shadow, less a scroll bar in each direction
-        // where the drawing will need one.
+        // The room inside the scrolled window's shadow, less a scroll bar (with the margins the
+        // scrolled window keeps around it) in each direction where the drawing will need one.
         Widget hBar = nullptr, vBar = nullptr;
         Dimension spacing = 0;
         XtVaGetValues(scrolled, XmNhorizontalScrollBar, &hBar, XmNverticalScrollBar, &vBar, XmNspacing, &spacing,
@@ -94,11 +94,11 @@ void fitToView(Widget w) {
         for (int pass = 0; pass < 2; ++pass) {
             if (!hNeeded && wantW > roomW && hBar) {
                 hNeeded = true;
-                roomH -= hBar->core.height + 2 * hBar->core.border_width + spacing;
+                roomH -= hBar->core.height + 2 * hBar->core.border_width + spacing + 2 * view->core.y;
             }
             if (!vNeeded && wantH > roomH && vBar) {
                 vNeeded = true;
-                roomW -= vBar->core.width + 2 * vBar->core.border_width + spacing;
+                roomW -= vBar->core.width + 2 * vBar->core.border_width + spacing + 2 * view->core.x;
             }
         }
         wantW = std::max(wantW, roomW);
