@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cerrno>
 #include <cstdlib>
 
 std::vector<LinkLine> read_link_lines(std::FILE *fp) {
