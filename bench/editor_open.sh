@@ -48,7 +48,7 @@ for n in 40 80 120 160 200 240 300 320; do
     theirs=$("$build/bin/vkgraphlayout" --plain "$home/s.plain" | tail -1)
     c=$(echo "$ours" | field crossings) t=$(echo "$ours" | field through-nodes)
     dc=$(echo "$theirs" | field crossings) dt=$(echo "$theirs" | field through-nodes)
-    nodes=$(echo "$ours" | field nodes)
+    nodes=$(echo "$ours" | sed "s/^nodes \([0-9]*\).*/\1/")
     awk -v n="$n" -v nodes="$nodes" -v c="$c" -v dc="$dc" -v t="$t" -v dt="$dt" 'BEGIN {
         printf "%3d records (%3d nodes): crossings ours %4d, dot %4d, ratio %.2f; through-nodes ours %d, dot %d\n",
             n, nodes, c, dc, (dc > 0 ? c / dc : (c > 0 ? 99 : 1)), t, dt }'

@@ -351,7 +351,7 @@ void reduceCrossings(Layered &g, int sweeps) {
     std::size_t widest = 0;
     for (const auto &row : g.rows)
         widest = std::max(widest, row.size());
-    std::size_t restarts = std::min<std::size_t>(40, 100000 / (size * widest + 1));
+    std::size_t restarts = std::min<std::size_t>(40, 40000 / (size * widest + 1));
     std::mt19937 random(1);
     for (std::size_t r = 0; r < restarts && best > 0; ++r) {
         restore(g, randomDepthFirst(g, random, r % 2 == 1));
