@@ -7,8 +7,29 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+namespace {
+
+// A failure warning: its fixed first line, then the file and the reason, so that the user knows
+// which file failed and what to do about it.
+void warn(const char *what, const std::string &file, const std::string &reason) {
+    std::string text = std::string(what) + "\n" + file + ": " + reason;
+    theWarningDialog->postAndWait(text.c_str());
+}
+
+// The reader's own report of a failed read, its first line, or the system's reason.
+std::string readFailure(const TavoError &error, int savedErrno) {
+    if (error.kind == TavoErrorKind::open)
+        return std::strerror(savedErrno);
+    std::string line = error.message.substr(0, error.message.find('\n'));
+    return line.empty() ? "not a scene file this editor can read" : line;
+}
+
+} // namespace
 
 void GraphWindow::newGraph() {
     if (theQuestionDialog->postAndWait("All data is deleted. OK?") != VkDialogManager::OK)
@@ -18,7 +39,7 @@ void GraphWindow::newGraph() {
 }
 
 void GraphWindow::open(Widget, XtPointer) {
-    if (theFileSelectionDialog->postAndWait() != VkDialogManager::OK || !theFileSelectionDialog->fileName()) {
+    if (theFileSelectionDialog->choose("Open") != VkDialogManager::OK || !theFileSelectionDialog->fileName()) {
         std::printf("User canceled.\n");
         return;
     }
@@ -31,16 +52,21 @@ void GraphWindow::openFile(const char *path) {
     // Save cannot write that scene over the file that failed to read.
     TavoReadOptions opt;
     opt.exit_on_fatal = false;
+    TavoError error;
+    opt.error = &error;
     if (tavoread(path, opt) == -1) {
-        theWarningDialog->postAndWait("Can't Read TAVO File!");
+        warn("Can't Read TAVO File!", path, readFailure(error, errno));
         return;
     }
     fname = path;
     ++_scene;
     std::printf("File name: %s\n", path);
 
-    if (!_links.run(links_program(), path))
+    // Without the listing the graph would stay empty with no word why.
+    if (!_links.run(links_program(), path)) {
+        warn("Can't list the links of the scene!", links_program(), std::strerror(_links.error()));
         return;
+    }
     addListedLinks(_links.path().c_str());
     struct_graph(_graph);
     _graph->displayAll();
@@ -86,9 +112,11 @@ int GraphWindow::tavosave(const char *path) {
 }
 
 bool GraphWindow::saveTo(const char *path) {
+    errno = 0;
     if (tavosave(path) == 0)
         return true;
-    theWarningDialog->postAndWait("Can't write TAVO File!");
+    int savedErrno = errno;
+    warn("Can't write TAVO File!", path, savedErrno ? std::strerror(savedErrno) : "the file could not be written");
     return false;
 }
 
@@ -107,7 +135,7 @@ void GraphWindow::save(Widget w, XtPointer callData) {
 }
 
 void GraphWindow::saveAs(Widget, XtPointer) {
-    if (theFileSelectionDialog->postAndWait() != VkDialogManager::OK || !theFileSelectionDialog->fileName())
+    if (theFileSelectionDialog->choose("Save As") != VkDialogManager::OK || !theFileSelectionDialog->fileName())
         return;
     std::string path = theFileSelectionDialog->fileName();
     if (std::FILE *existing = std::fopen(path.c_str(), "r")) {
@@ -115,6 +143,7 @@ void GraphWindow::saveAs(Widget, XtPointer) {
         if (theQuestionDialog->postAndWait("Overwrite OK?") != VkDialogManager::OK)
             return;
     }
-    fname = path;
-    saveTo(path.c_str());
+    // The window's file becomes the new one only once it holds the scene.
+    if (saveTo(path.c_str()))
+        fname = path;
 }

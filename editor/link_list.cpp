@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cerrno>
 #include <cstdlib>
 
 std::vector<LinkLine> read_link_lines(std::FILE *fp) {
@@ -36,16 +37,21 @@ void LinkListFile::remove() {
 
 bool LinkListFile::run(const std::string &program, const char *scenePath) {
     remove();
+    _error = 0;
     const char *tmpdir = std::getenv("TMPDIR");
     std::string pattern = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/tavoeditor_links.XXXXXX";
     int fd = mkstemp(pattern.data());
-    if (fd < 0)
+    if (fd < 0) {
+        _error = errno;
         return false;
+    }
     _path = pattern;
 
+    errno = 0;
     int status = run_command({"", {program, scenePath}}, fd);
     close(fd);
     if (status < 0) {
+        _error = errno ? errno : ENOENT;
         remove();
         return false;
     }

@@ -37,10 +37,13 @@ public:
     // exit status is not examined. False when no output file could be made or the program could
     // not be started.
     bool run(const std::string &program, const char *scenePath);
+    // Why the last run() failed, as an errno value (0 after a run that started the program).
+    int error() const { return _error; }
     // The output file of the last run; empty when there is none.
     const std::string &path() const { return _path; }
     void remove();
 
 private:
     std::string _path;
+    int _error = 0;
 };

@@ -143,7 +143,7 @@ void GraphWindow::applyOptions(VkPrefDialog *pd) {
 }
 
 void GraphWindow::setDir(Widget, XtPointer) {
-    if (theFileSelectionDialog->postAndWait() != VkDialogManager::OK || !theFileSelectionDialog->fileName())
+    if (theFileSelectionDialog->choose("Set Output Directory") != VkDialogManager::OK || !theFileSelectionDialog->fileName())
         return;
     std::string path = theFileSelectionDialog->fileName();
     // A cut directory name would send the converter's output into some other folder.

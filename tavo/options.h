@@ -47,13 +47,15 @@ template <std::size_t N> void set_opt_field(char (&field)[N], std::string_view v
 }
 
 // Full path of the options file, empty when no home directory can be found (the file then
-// counts as unreadable). Home comes from the login name's password entry, else from $HOME.
+// counts as unreadable). Home is $HOME when it is set and not empty, else the home directory of
+// the login name's password entry.
 std::string getcnvoptpath();
 // The same lookup for a given login name (null: no login name), so it can be exercised
 // without depending on the session that runs it.
 std::string getcnvoptpath_for(const char *login);
 
-// Fills ngops from the options file; ends the program with status -1 when it cannot be read.
+// Fills ngops from the options file; ends the program with status -1 when it cannot be read,
+// telling how to create the file when there is none.
 void read_convert_options();
 // Fills ngops from `path`; prints the reason and returns false when it cannot be read.
 bool read_convert_options_from(const std::string &path);

@@ -51,13 +51,15 @@ std::string getcnvoptpath() {
     return getcnvoptpath_for(getlogin());
 }
 
+// $HOME first: it is what the user (or a script, or a test) says home is; a desktop session
+// with a login name may set it elsewhere than the password entry on purpose. Without it the
+// login name's password entry tells.
 std::string getcnvoptpath_for(const char *login) {
-    std::string home = home_from_password_entry(login);
-    if (home.empty()) {
-        const char *env = std::getenv("HOME");
-        if (env != nullptr)
-            home = env;
-    }
+    std::string home;
+    if (const char *env = std::getenv("HOME"); env != nullptr && *env != '\0')
+        home = env;
+    else
+        home = home_from_password_entry(login);
     if (home.empty()) {
         std::fputs("Can't find a home directory for the convert options (HOME is not set).\n", stderr);
         return {};

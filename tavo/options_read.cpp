@@ -3,8 +3,10 @@
 #include "tavo/options_internal.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -92,8 +94,18 @@ bool read_options(std::FILE *fp) {
 } // namespace
 
 void read_convert_options() {
-    if (!read_convert_options_from(getcnvoptpath()))
-        std::exit(-1);
+    const std::string path = getcnvoptpath();
+    if (read_convert_options_from(path))
+        return;
+    // A first run meets this: say what the file is and how to make one.
+    if (!path.empty() && access(path.c_str(), F_OK) != 0 && errno == ENOENT)
+        std::fprintf(stderr,
+                     "The converter options file is missing. Create it with the converter's output folder and\n"
+                     "output file name on its first two lines, for example:\n"
+                     "    printf './\\nmodel.c\\n' > %s\n"
+                     "(the other options can then be set in the editor, Ovi tool > Convert to Ovi DL).\n",
+                     path.c_str());
+    std::exit(-1);
 }
 
 bool read_convert_options_from(const std::string &path) {

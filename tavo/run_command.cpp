@@ -106,6 +106,7 @@ bool started(int pipe_fd, const CommandLine &cmd) {
     if (n != static_cast<ssize_t>(sizeof f))
         return true;
     const char *reason = std::strerror(f.error);
+    errno = f.error; // the caller may tell the user why, too
     switch (f.stage) {
     case stage_chdir:
         std::fprintf(stderr, "Can't change to directory %s: %s\n", cmd.workdir.c_str(), reason);

@@ -5,6 +5,7 @@
 #include "platform/vk/layout.h"
 
 #include <X11/StringDefs.h>
+#include <Xm/ScrolledW.h>
 #include <algorithm>
 #include <cmath>
 
@@ -57,6 +58,77 @@ SgGraphWidget self(Widget w) {
     return reinterpret_cast<SgGraphWidget>(w);
 }
 
+// The clip window of the scrolled window the graph is the work area of, or null.
+Widget scrolledView(Widget graph) {
+    Widget clip = XtParent(graph);
+    return clip && XtParent(clip) && XmIsScrolledWindow(XtParent(clip)) ? clip : nullptr;
+}
+
+void viewResized(Widget, XtPointer graph, XEvent *event, Boolean *);
+
+// Sizes the widget to hold its drawing and at least fill the view, so that the view shows the
+// graph's background to its edges and scrolls exactly as far as the drawing reaches.
+void fitToView(Widget w) {
+    SgGraphData *d = self(w)->graph.data;
+    if (!d)
+        return;
+    int wantW = d->drawnWidth, wantH = d->drawnHeight;
+    if (Widget view = scrolledView(w)) {
+        Widget scrolled = XtParent(view);
+        // The scrolled window's size is watched, not the view's: the view shrinks and grows as
+        // scroll bars come and go, which fitting to it would make come and go again.
+        if (!d->viewWatched) {
+            XtAddEventHandler(scrolled, StructureNotifyMask, False, viewResized, w);
+            d->viewWatched = true;
+        }
+        // The room inside the scrolled window's shadow, less a scroll bar (with the margins the
+        // scrolled window keeps around it) in each direction where the drawing will need one.
+        Widget hBar = nullptr, vBar = nullptr;
+        Dimension spacing = 0;
+        XtVaGetValues(scrolled, XmNhorizontalScrollBar, &hBar, XmNverticalScrollBar, &vBar, XmNspacing, &spacing,
+                      nullptr);
+        int border = 2 * w->core.border_width;
+        int roomW = scrolled->core.width - 2 * view->core.x - border;
+        int roomH = scrolled->core.height - 2 * view->core.y - border;
+        bool hNeeded = false, vNeeded = false;
+        for (int pass = 0; pass < 2; ++pass) {
+            if (!hNeeded && wantW > roomW && hBar) {
+                hNeeded = true;
+                roomH -= hBar->core.height + 2 * hBar->core.border_width + spacing + 2 * view->core.y;
+            }
+            if (!vNeeded && wantH > roomH && vBar) {
+                vNeeded = true;
+                roomW -= vBar->core.width + 2 * vBar->core.border_width + spacing + 2 * view->core.x;
+            }
+        }
+        wantW = std::max(wantW, roomW);
+        wantH = std::max(wantH, roomH);
+    }
+    wantW = std::clamp(wantW, 1, 32000);
+    wantH = std::clamp(wantH, 1, 32000);
+    if (wantW != w->core.width || wantH != w->core.height)
+        XtMakeResizeRequest(w, static_cast<Dimension>(wantW), static_cast<Dimension>(wantH), nullptr, nullptr);
+}
+
+// The fitting waits until the event at hand is handled: resizing from inside the scrolled
+// window's configure event would re-enter its geometry handling.
+void fitLater(XtPointer graph, XtIntervalId *) {
+    Widget w = static_cast<Widget>(graph);
+    if (SgGraphData *d = self(w)->graph.data) {
+        d->fitTimer = 0;
+        fitToView(w);
+    }
+}
+
+void viewResized(Widget, XtPointer graph, XEvent *event, Boolean *) {
+    // A view sized before it was shown reports no resize, only its mapping.
+    Widget w = static_cast<Widget>(graph);
+    SgGraphData *d = self(w)->graph.data;
+    if ((event->type != ConfigureNotify && event->type != MapNotify) || !d || d->fitTimer)
+        return;
+    d->fitTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(w), 0, fitLater, w);
+}
+
 void initialize(Widget, Widget created, ArgList, Cardinal *) {
     SgGraphPart &g = self(created)->graph;
     g.data = new SgGraphData;
@@ -72,6 +144,8 @@ void initialize(Widget, Widget created, ArgList, Cardinal *) {
 
 void destroy(Widget w) {
     SgGraphPart &g = self(w)->graph;
+    if (g.data->fitTimer)
+        XtRemoveTimeOut(g.data->fitTimer);
     for (SgArc arc : g.data->arcs)
         delete arc;
     delete g.data;
@@ -198,6 +272,7 @@ void deleteChild(Widget child) {
                 sggraph::removeArc(graph, arc);
         }
         std::erase(d->selectedNodes, child);
+        d->namedNodes.erase(child);
         if (d->lastClicked == child)
             d->lastClicked = nullptr;
         if (d->drag.origin == child)
@@ -286,14 +361,27 @@ XPoint border(Widget node, XPoint toward) {
     return {static_cast<short>(std::lround(c.x + dx * t)), static_cast<short>(std::lround(c.y + dy * t))};
 }
 
+bool routed(SgArc arc) {
+    return arc->laidFrom == arc->from && arc->laidTo == arc->to;
+}
+
+XPoint offset(Widget node, XPoint p) {
+    return {static_cast<short>(node->core.x + p.x), static_cast<short>(node->core.y + p.y)};
+}
+
 } // namespace
 
 std::vector<XPoint> arcPoints(SgArc arc) {
     std::vector<XPoint> p;
+    if (routed(arc)) {
+        p.push_back(offset(arc->from, arc->fromEnd));
+        p.insert(p.end(), arc->bends.begin(), arc->bends.end());
+        p.push_back(offset(arc->to, arc->toEnd));
+        return p;
+    }
     XPoint from = center(arc->from), to = center(arc->to);
-    p.push_back(border(arc->from, arc->bends.empty() ? to : arc->bends.front()));
-    p.insert(p.end(), arc->bends.begin(), arc->bends.end());
-    p.push_back(border(arc->to, arc->bends.empty() ? from : arc->bends.back()));
+    p.push_back(border(arc->from, to));
+    p.push_back(border(arc->to, from));
     return p;
 }
 
@@ -442,7 +530,7 @@ Snapshot snapshot(Widget w) {
     CompositePart &c = self(w)->composite;
     for (Cardinal i = 0; i < c.num_children; ++i) {
         Widget child = c.children[i];
-        if (!XtIsManaged(child))
+        if (!XtIsManaged(child) || child->core.being_destroyed)
             continue;
         s.index[child] = static_cast<int>(s.nodes.size());
         s.nodes.push_back(child);
@@ -495,10 +583,18 @@ short clampCoordinate(double v) {
 }
 
 void resizeToHold(Widget w, double width, double height) {
-    Dimension wantW = static_cast<Dimension>(std::clamp(width, 1.0, 32000.0));
-    Dimension wantH = static_cast<Dimension>(std::clamp(height, 1.0, 32000.0));
-    if (wantW != w->core.width || wantH != w->core.height)
-        XtMakeResizeRequest(w, wantW, wantH, nullptr, nullptr);
+    SgGraphData *d = self(w)->graph.data;
+    d->drawnWidth = static_cast<Dimension>(std::clamp(width, 1.0, 32000.0));
+    d->drawnHeight = static_cast<Dimension>(std::clamp(height, 1.0, 32000.0));
+    fitToView(w);
+}
+
+// Outside tools and scripts find a node's window by its node name (the widget's name).
+void nameNodeWindows(Widget graph, const std::vector<Widget> &nodes) {
+    SgGraphData *d = self(graph)->graph.data;
+    for (Widget node : nodes)
+        if (XtIsRealized(node) && d->namedNodes.insert(node).second)
+            XStoreName(XtDisplay(node), XtWindow(node), XtName(node));
 }
 
 } // namespace
@@ -529,10 +625,11 @@ void SgGraphManageNodes(Widget graph, WidgetList nodes, Cardinal count) {
     }
     HiddenWhileChanging hidden(graph);
     XtManageChildren(nodes, count);
+    nameNodeWindows(graph, std::vector<Widget>(nodes, nodes + count));
 }
 
 void SgGraphLayout(Widget graph) {
-    if (!sggraph::data(graph))
+    if (!sggraph::data(graph) || graph->core.being_destroyed)
         return;
     Snapshot s = snapshot(graph);
     vklayout::Result r = vklayout::layout(s.graph, widgetOptions());
@@ -541,11 +638,23 @@ void SgGraphLayout(Widget graph) {
         XtMoveWidget(s.nodes[i], clampCoordinate(r.position[i].x), clampCoordinate(r.position[i].y));
     for (size_t i = 0; i < s.arcs.size(); ++i) {
         const auto &path = r.arcPath[i];
-        s.arcs[i]->bends.clear();
+        SgArc arc = s.arcs[i];
+        arc->bends.clear();
+        arc->laidFrom = arc->laidTo = nullptr;
+        if (path.size() < 2 || arc->from == arc->to)
+            continue;
         for (size_t k = 1; k + 1 < path.size(); ++k)
-            s.arcs[i]->bends.push_back({clampCoordinate(path[k].x), clampCoordinate(path[k].y)});
+            arc->bends.push_back({clampCoordinate(path[k].x), clampCoordinate(path[k].y)});
+        auto relative = [](const vklayout::Point &p, Widget node) {
+            return XPoint{clampCoordinate(p.x - node->core.x), clampCoordinate(p.y - node->core.y)};
+        };
+        arc->fromEnd = relative(path.front(), arc->from);
+        arc->toEnd = relative(path.back(), arc->to);
+        arc->laidFrom = arc->from;
+        arc->laidTo = arc->to;
     }
     resizeToHold(graph, r.width, r.height);
+    nameNodeWindows(graph, s.nodes);
     sggraph::redraw(graph);
 }
 
@@ -571,15 +680,18 @@ void SgGraphLayoutSubtree(Widget graph, Widget root) {
         width = std::max(width, position[i].x + s.graph.width[i] + 10);
         height = std::max(height, position[i].y + s.graph.height[i] + 10);
     }
-    // Bends were computed for the old places; arcs of moved nodes are drawn straight.
+    // Routes were made for the old places; arcs of moved nodes are drawn straight.
     for (SgArc arc : s.arcs) {
         size_t a = static_cast<size_t>(s.index[arc->from]), b = static_cast<size_t>(s.index[arc->to]);
         if (position[a].x != before[a].x || position[a].y != before[a].y || position[b].x != before[b].x ||
-            position[b].y != before[b].y)
+            position[b].y != before[b].y) {
             arc->bends.clear();
+            arc->laidFrom = arc->laidTo = nullptr;
+        }
     }
-    resizeToHold(graph, std::max(width, static_cast<double>(graph->core.width)),
-                 std::max(height, static_cast<double>(graph->core.height)));
+    SgGraphData *d = sggraph::data(graph);
+    resizeToHold(graph, std::max(width, static_cast<double>(d->drawnWidth)),
+                 std::max(height, static_cast<double>(d->drawnHeight)));
     sggraph::redraw(graph);
 }
 

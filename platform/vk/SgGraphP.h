@@ -18,8 +18,16 @@ struct SgArcRec {
     Widget from;
     Widget to;
     bool selected = false;
-    // Bend points between the two nodes (widget coordinates), from the last layout.
+    // The route of the last layout: bend points between the two nodes (widget coordinates), and
+    // where the arc meets each node, relative to that node's corner (arcs into one node spread
+    // along its side). They hold only while the arc still joins the nodes it was laid out
+    // between, `laidFrom` and `laidTo`, and those have not moved; otherwise the arc is drawn
+    // straight between the node borders.
     std::vector<XPoint> bends;
+    Widget laidFrom = nullptr;
+    Widget laidTo = nullptr;
+    XPoint fromEnd{0, 0};
+    XPoint toEnd{0, 0};
 };
 
 // What the user is doing with the pointer button held down.
@@ -44,6 +52,12 @@ struct SgGraphData {
     Time lastClickTime = 0;
     Time lastBackgroundClickTime = 0;
     bool redrawPending = false; // an area clear is on its way; its Expose draws everything
+    // Size of the drawing of the last layout; the widget is that large, or as large as the
+    // scrolled window's view when that is larger, so the view has no empty band around it.
+    Dimension drawnWidth = 1, drawnHeight = 1;
+    bool viewWatched = false; // the view's size changes reach the widget
+    XtIntervalId fitTimer = 0; // a fitting to the view's new size is due
+    std::unordered_set<Widget> namedNodes; // node windows that carry their node's name
 };
 
 typedef struct {

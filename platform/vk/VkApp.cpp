@@ -1,6 +1,7 @@
 #include "platform/vk/VkApp.h"
 
 #include "platform/vk/VkDialogs.h"
+#include "platform/vk/VkResponder.h"
 #include "platform/vk/VkScreenshot.h"
 #include "platform/vk/VkWindow.h"
 
@@ -49,6 +50,37 @@ std::string programName(const char *argv0) {
 
 } // namespace
 
+// A run that only takes a picture must never wait for a person: a dialog waited for is drawn,
+// taken into the picture with the windows, and answered with its default button (Cancel for a
+// file selection, which has nothing chosen); the program then ends once the operation that
+// posted it returns.
+class VkApp::ScreenshotResponder : public VkResponder {
+public:
+    explicit ScreenshotResponder(VkApp &app) : _app(app) {}
+    VkDialogManager::VkDialogReason respond(VkDialogManager &dialog) override {
+        _app.handlePendingEvents();
+        if (!_app._screenshotTaken) {
+            _app._screenshotTaken = true;
+            if (!_app.takeScreenshot())
+                _app._screenshotFailed = true;
+        }
+        Widget ok = dialog.button(VkDialogManager::OK);
+        bool pickFile = dynamic_cast<VkFileSelectionDialog *>(&dialog) != nullptr;
+        VkDialogManager::VkDialogReason answer =
+            ok && XtIsManaged(ok) && !pickFile ? VkDialogManager::OK : VkDialogManager::CANCEL;
+        std::fprintf(stderr, "%s: a %s dialog was answered %s (-screenshot runs wait for nobody)\n", _app.name(),
+                     dialog.kind(), answer == VkDialogManager::OK ? "OK" : "Cancel");
+        dialog.pressButton(answer);
+        if (!dialog.answered())
+            dialog.pressButton(VkDialogManager::CANCEL);
+        _app.quitYourself();
+        return dialog.answer();
+    }
+
+private:
+    VkApp &_app;
+};
+
 VkApp::VkApp(const char *appClassName, int *argc, char **argv, XrmOptionDescRec *options, int numOptions)
     : VkComponent(programName(argc && *argc > 0 ? argv[0] : nullptr).c_str()),
       _className(appClassName ? appClassName : "VkApp") {
@@ -91,9 +123,15 @@ VkApp::VkApp(const char *appClassName, int *argc, char **argv, XrmOptionDescRec 
     theFileSelectionDialog = new VkFileSelectionDialog("File Selection");
     theBusyDialog = new VkBusyDialog("Busy");
     _busyDialog = theBusyDialog;
+    if (!_screenshotPath.empty()) {
+        _screenshotResponder = std::make_unique<ScreenshotResponder>(*this);
+        VkDialogManager::setResponder(_screenshotResponder.get());
+    }
 }
 
 VkApp::~VkApp() {
+    if (_screenshotResponder)
+        VkDialogManager::setResponder(nullptr);
     // Dialogs first: their shells hang below the windows' shells.
     std::vector<VkDialogManager *> dialogs = VkDialogManager::allDialogs();
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
@@ -114,12 +152,14 @@ VkApp::~VkApp() {
 }
 
 void VkApp::run() {
-    if (!_screenshotPath.empty())
+    if (!_screenshotPath.empty() && !_screenshotTaken)
         XtAppAddWorkProc(_appContext, screenshotWorkProc, this);
     while (!_quitting)
         XtAppProcessEvent(_appContext, XtIMAll);
     for (VkWindow *window : std::vector<VkWindow *>(_windows.rbegin(), _windows.rend()))
         delete window;
+    if (_screenshotFailed)
+        std::exit(1);
 }
 
 void VkApp::quitYourself() {
@@ -206,8 +246,11 @@ Boolean VkApp::screenshotWorkProc(XtPointer clientData) {
             app);
         return True;
     }
-    if (!app->takeScreenshot())
-        std::exit(1);
+    if (!app->_screenshotTaken) {
+        app->_screenshotTaken = true;
+        if (!app->takeScreenshot())
+            std::exit(1);
+    }
     app->quitYourself();
     return True;
 }

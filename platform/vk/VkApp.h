@@ -4,6 +4,7 @@
 #include "platform/vk/VkComponent.h"
 
 #include <X11/Intrinsic.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@ class VkApp : public VkComponent {
 public:
     // Opens the display named by -display or $DISPLAY and makes this the one application object
     // (`theApplication`). Xt's own options are taken out of argc/argv, and so is
-    // "-screenshot FILE": the program then saves a PNG of its windows once they are drawn, and quits.
+    // "-screenshot FILE": the program then saves a PNG of its windows once they are drawn, and quits;
+    // a dialog waited for in such a run is taken into the picture and answered with its default
+    // button, and the program quits after it, so that such a run never waits for anyone.
     // Without a display the program ends with a message on standard error and status 1.
     VkApp(const char *appClassName, int *argc, char **argv, XrmOptionDescRec *options = nullptr,
           int numOptions = 0);
@@ -56,6 +59,7 @@ public:
     Widget dialogParent() const;
 
 private:
+    class ScreenshotResponder;
     static Boolean screenshotWorkProc(XtPointer clientData);
     bool takeScreenshot();
 
@@ -70,6 +74,9 @@ private:
     int _busyDepth = 0;
     bool _quitting = false;
     int _screenshotIdleRounds = 0;
+    bool _screenshotTaken = false;
+    bool _screenshotFailed = false;
+    std::unique_ptr<ScreenshotResponder> _screenshotResponder;
 };
 
 extern VkApp *theApplication;

@@ -53,10 +53,13 @@ VkBusyDialog::VkBusyDialog(const char *name) : VkMessageDialog(name, XmDIALOG_WO
 VkFileSelectionDialog::VkFileSelectionDialog(const char *name) : VkDialogManager(name) {}
 
 Widget VkFileSelectionDialog::createDialogWidget(Widget parent) {
-    Arg args[1];
+    // Wide enough for the paths of an ordinary project folder without scrolling sideways.
+    Arg args[3];
     XtSetArg(args[0], XmNautoUnmanage, False);
-    Widget box = XmCreateFileSelectionDialog(parent, const_cast<char *>(name()), args, 1);
-    XtVaSetValues(XtParent(box), XmNtitle, name(), nullptr);
+    XtSetArg(args[1], XmNtextColumns, 72);
+    XtSetArg(args[2], XmNlistVisibleItemCount, 14);
+    Widget box = XmCreateFileSelectionDialog(parent, const_cast<char *>(name()), args, 3);
+    XtVaSetValues(XtParent(box), XmNtitle, _title.empty() ? name() : _title.c_str(), nullptr);
     XtUnmanageChild(XmFileSelectionBoxGetChild(box, XmDIALOG_HELP_BUTTON));
     connectButton(XmFileSelectionBoxGetChild(box, XmDIALOG_OK_BUTTON), OK);
     connectButton(XmFileSelectionBoxGetChild(box, XmDIALOG_CANCEL_BUTTON), CANCEL);
@@ -65,6 +68,15 @@ Widget VkFileSelectionDialog::createDialogWidget(Widget parent) {
     if (!_pattern.empty())
         setFilterPattern(_pattern.c_str());
     return box;
+}
+
+VkDialogManager::VkDialogReason VkFileSelectionDialog::choose(const char *title) {
+    _title = title ? title : "";
+    if (_baseWidget) {
+        XtVaSetValues(XtParent(_baseWidget), XmNtitle, _title.empty() ? name() : _title.c_str(), nullptr);
+        XmFileSelectionDoSearch(_baseWidget, nullptr);
+    }
+    return postAndWait();
 }
 
 void VkFileSelectionDialog::showMessage(const char *message) {

@@ -52,6 +52,9 @@ public:
     const char *kind() const override { return "file selection"; }
     const char *className() const override { return "VkFileSelectionDialog"; }
 
+    // Posts the dialog titled for its use ("Open", "Save As"...), listing the folder afresh (files
+    // made since the last time show), and waits for the answer.
+    VkDialogReason choose(const char *title);
     // The path chosen at the last OK; null if the last answer was not OK.
     const char *fileName() const { return _haveFile ? _fileName.c_str() : nullptr; }
     void setDirectory(const char *directory);
@@ -69,6 +72,7 @@ private:
     bool _haveFile = false;
     std::string _directory;
     std::string _pattern;
+    std::string _title;
 };
 
 // Made by the application object, gone with it.

@@ -16,7 +16,10 @@ VkGraph::VkGraph(const char *name, Widget parent) : VkComponent(name) {
     _baseWidget = XtVaCreateWidget(_name.c_str(), xmScrolledWindowWidgetClass, parent, XmNscrollingPolicy,
                                    XmAUTOMATIC, nullptr);
     installDestroyHandler();
-    _graphWidget = SgCreateGraph(_baseWidget, "graph", nullptr, 0);
+    // No border: the graph is the view's whole work area, not a box inside it.
+    Arg args[1];
+    XtSetArg(args[0], XmNborderWidth, 0);
+    _graphWidget = SgCreateGraph(_baseWidget, "graph", args, 1);
     XtManageChild(_graphWidget);
     XtAddCallback(_graphWidget, XtNdestroyCallback, graphDestroyedCallback, this);
 }
@@ -120,9 +123,19 @@ void VkGraph::tearDownGraph() {
     nodes.swap(_nodes);
     _members.clear();
     _byName.clear();
+    // The graph's window is unmapped meanwhile: removing a window from among thousands of shown
+    // siblings makes the server recompute what the others cover, each time.
+    bool hide = _graphWidget && XtIsRealized(_graphWidget) && !nodes.empty();
+    if (hide)
+        XUnmapWindow(XtDisplay(_graphWidget), XtWindow(_graphWidget));
     // Newest first: each button is then the last child of the graph widget, the cheap one to take out.
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
         delete *it;
+    if (hide)
+        XMapWindow(XtDisplay(_graphWidget), XtWindow(_graphWidget));
+    // The empty graph shrinks back to the view, so no scroll range is left from the old drawing.
+    if (_graphWidget)
+        SgGraphLayout(_graphWidget);
 }
 
 namespace {
@@ -236,7 +249,7 @@ bool VkGraph::saveToFile(const char *path, std::string &error) const {
 void VkGraph::saveToFile() {
     if (!theFileSelectionDialog)
         return;
-    if (theFileSelectionDialog->postAndWait() != VkDialogManager::OK || !theFileSelectionDialog->fileName())
+    if (theFileSelectionDialog->choose("Convert for Varlo") != VkDialogManager::OK || !theFileSelectionDialog->fileName())
         return;
     std::string error;
     if (saveToFile(theFileSelectionDialog->fileName(), error))

@@ -1,6 +1,7 @@
-// Layered layout of a directed graph, with no dependency on X: layers from the roots, crossing
-// reduction by barycenter/median sweeps with adjacent transpositions, and coordinate assignment
-// that keeps parents centred over their children.
+// Layered layout of a directed graph, with no dependency on X: layers that keep arcs short, long
+// arcs split into chains of virtual points, crossing reduction by median/barycenter sweeps,
+// transpositions and sifting, coordinates that keep parents centred over their children, and
+// arcs routed as polylines that pass no node.
 #pragma once
 
 #include <cstddef>
@@ -40,8 +41,9 @@ struct Options {
 struct Result {
     std::vector<Point> position;             // top-left corner of each node
     std::vector<int> layer;                  // layer of each node, 0 at the top
-    std::vector<std::vector<Point>> arcPath; // per input arc: points from the tail's centre to
-                                             // the head's centre, bends included
+    std::vector<std::vector<Point>> arcPath; // per input arc: points from the tail's border to
+                                             // the head's border, bends included; a self-arc
+                                             // is its node's centre twice
     double width = 0;                        // size of the whole drawing
     double height = 0;
 };
@@ -56,6 +58,11 @@ void layoutSubtree(const Graph &graph, int root, std::vector<Point> &position, c
 // are not counted against each other).
 long countCrossings(const std::vector<std::vector<Point>> &paths,
                     const std::vector<std::pair<int, int>> &arcs);
+
+// Number of arc segments (paths as polylines) that pass through the box of a node other than
+// their arc's two ends.
+long countThroughNodes(const Graph &graph, const std::vector<Point> &position,
+                       const std::vector<std::vector<Point>> &paths, const std::vector<std::pair<int, int>> &arcs);
 
 // True if any two node boxes overlap.
 bool anyOverlap(const Graph &graph, const std::vector<Point> &position);

@@ -237,8 +237,10 @@ TEST_F(Editor, AFailedSaveWarnsAndKeepsTheOldFile) {
     std::string blocked = folder.path("no-such-folder/x.tavo");
     script.addFile(blocked);
     choose("Save As...");
-    EXPECT_EQ(script.log().back().message, "Can't write TAVO File!");
+    // The Part's line, then the file and the system's reason; the window keeps its old file.
+    EXPECT_EQ(script.log().back().message, "Can't write TAVO File!\n" + blocked + ": No such file or directory");
     EXPECT_NE(access(blocked.c_str(), F_OK), 0);
+    EXPECT_STREQ(window->fileName(), a.c_str());
 }
 
 TEST_F(Editor, ADamagedFileWarnsAndKeepsTheTables) {
@@ -249,7 +251,9 @@ TEST_F(Editor, ADamagedFileWarnsAndKeepsTheTables) {
     writeBytes(bad, damaged);
     openWithMenu(a);
     openWithMenu(bad);
-    EXPECT_EQ(script.log().back().message, "Can't Read TAVO File!");
+    const std::string message = script.log().back().message;
+    EXPECT_EQ(message.rfind("Can't Read TAVO File!\n" + bad + ": ", 0), 0u) << message;
+    EXPECT_GT(message.size(), ("Can't Read TAVO File!\n" + bad + ": ").size()) << "a reason is given";
     EXPECT_EQ(tavo_tables.obj.size(), 3u) << "the first file's tables stay";
     EXPECT_NE(window->graph()->find("obj_0"), nullptr);
 }

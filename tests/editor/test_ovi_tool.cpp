@@ -565,7 +565,9 @@ TEST_F(OviTool, RefusesToRunWithoutConverterSceneOrOutput) {
         script.add(VkDialogManager::OK);
         chooseCapturing(c.item);
         EXPECT_EQ(script.log().back().kind, "warning");
-        EXPECT_EQ(script.log().back().message, c.warning);
+        // A write failure's warning adds the file and the reason on a second line.
+        const std::string &shown = script.log().back().message;
+        EXPECT_EQ(shown.substr(0, shown.find('\n')), c.warning);
         EXPECT_EQ(standinNames(), c.runs);
         EXPECT_FALSE(fs::is_regular_file(prev / "tavopv"));
         EXPECT_FALSE(theApplication->isBusy());

@@ -4,6 +4,7 @@
 
 #include "platform/vk/layout.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -118,15 +119,73 @@ TEST(Layout, SelfAndRepeatedArcsAndEmptyGraphs) {
     EXPECT_LT(r.position[0].y, r.position[1].y);
 }
 
-TEST(Layout, ScenesHaveNoOverlapAndFewCrossings) {
+TEST(Layout, ScenesHaveNoOverlapFewCrossingsAndNoArcThroughANode) {
     for (unsigned seed = 1; seed <= 5; ++seed) {
         Graph g = sceneLike(60, seed);
+        // Some taller nodes (texture pictures): arcs must not cut through them either.
+        for (int v = 0; v < g.nodeCount(); v += 7)
+            g.height[v] = 70;
         vklayout::Result r = vklayout::layout(g);
         expectParentsAbove(g, r);
         EXPECT_FALSE(vklayout::anyOverlap(g, r.position)) << seed;
         // Each arc crossing fewer than one other arc on average is a readable drawing.
         EXPECT_LT(crossings(g, r), static_cast<long>(g.arcs.size())) << seed;
+        EXPECT_EQ(vklayout::countThroughNodes(g, r.position, r.arcPath, g.arcs), 0) << seed;
+        // Every arc starts on its tail's box and ends on its head's.
+        for (size_t i = 0; i < g.arcs.size(); ++i) {
+            auto [a, b] = g.arcs[i];
+            if (a == b)
+                continue;
+            const auto &path = r.arcPath[i];
+            ASSERT_GE(path.size(), 2u);
+            auto onBox = [&](Point p, int v) {
+                Point c = r.position[v];
+                return p.x >= c.x - 0.5 && p.x <= c.x + g.width[v] + 0.5 && p.y >= c.y - 0.5 &&
+                       p.y <= c.y + g.height[v] + 0.5;
+            };
+            EXPECT_TRUE(onBox(path.front(), a) && onBox(path.back(), b)) << a << " -> " << b;
+        }
     }
+}
+
+TEST(Layout, ArcsIntoOneNodeMeetItAtDistinctPointsInTheirOrder) {
+    // Four parents share one child (a shared material).
+    Graph g = graphOf(5, {{0, 4}, {1, 4}, {2, 4}, {3, 4}});
+    vklayout::Result r = vklayout::layout(g);
+    std::vector<std::pair<double, double>> ends; // (tail x, end x on the child)
+    for (const auto &path : r.arcPath)
+        ends.emplace_back(path.front().x, path.back().x);
+    std::sort(ends.begin(), ends.end());
+    for (size_t i = 1; i < ends.size(); ++i)
+        EXPECT_GT(ends[i].second, ends[i - 1].second + 1) << "ends apart and in the tails' order";
+}
+
+TEST(Layout, LongArcsAndLooseRootsAreDrawnBesideWhatTheyJoin) {
+    // A root over a chain of three, and a long arc from the root to the chain's end; a loose
+    // root links into the chain's end too.
+    Graph g = graphOf(6, {{0, 1}, {1, 2}, {2, 3}, {0, 3}, {4, 3}, {4, 5}});
+    vklayout::Result r = vklayout::layout(g);
+    EXPECT_EQ(vklayout::countThroughNodes(g, r.position, r.arcPath, g.arcs), 0);
+    EXPECT_GT(r.arcPath[3].size(), 2u) << "the long arc bends around the chain";
+    // The loose root lies one layer above what it links into, not at the top.
+    EXPECT_EQ(r.layer[4], r.layer[3] - 1);
+}
+
+TEST(Layout, ParentsStayCentredUnderAWidthLimit) {
+    // The widget lays out with a width limit; rows must keep their alignment under it.
+    Graph g = graphOf(1, {});
+    for (int i = 0; i < 8; ++i)
+        g.arcs.emplace_back(0, g.addNode(60, 25));
+    vklayout::Options options;
+    options.maxWidth = 30000;
+    vklayout::Result r = vklayout::layout(g, options);
+    double parent = r.position[0].x + g.width[0] / 2;
+    double left = 1e9, right = -1e9;
+    for (int v = 1; v < g.nodeCount(); ++v) {
+        left = std::min(left, r.position[v].x + g.width[v] / 2);
+        right = std::max(right, r.position[v].x + g.width[v] / 2);
+    }
+    EXPECT_NEAR(parent, (left + right) / 2, 1.0);
 }
 
 TEST(Layout, WideLayersFoldIntoRowsBelowTheirParents) {

@@ -219,10 +219,10 @@ TEST_F(OptionsTest, MissingFileIsReportedWithItsPath) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Can't read convert options. " + options_path() + "\n");
 }
 
-TEST_F(OptionsTest, ReadingAtStartEndsTheProgramWhenTheFileIsMissing) {
-    if (getlogin() != nullptr)
-        GTEST_SKIP() << "the session has a login name; the file would be looked for in its home";
-    EXPECT_EXIT(read_convert_options(), testing::ExitedWithCode(255), "Can't read convert options\\. ");
+TEST_F(OptionsTest, ReadingAtStartEndsTheProgramTellingHowToCreateTheFile) {
+    EXPECT_EXIT(read_convert_options(), testing::ExitedWithCode(255),
+                R"(Can't read convert options\. .*missing\. Create it .*printf '\./\\nmodel\.c\\n' > )" +
+                    options_path());
 }
 
 TEST_F(OptionsTest, WriteIntoMissingFolderWritesNothingAndSaysSo) {
@@ -257,28 +257,32 @@ TEST_F(OptionsTest, RewriteReplacesTheFileKeepingModeAndLink) {
 
 // ---- locating the file ----
 
-TEST_F(OptionsTest, LoginNamesHomeComesFromItsPasswordEntry) {
+TEST_F(OptionsTest, WithoutHomeTheLoginNamesPasswordEntryTells) {
     const passwd *pw = getpwuid(getuid());
     if (pw == nullptr || pw->pw_dir == nullptr || *pw->pw_dir == '\0')
         GTEST_SKIP() << "no password entry for this user";
     const std::string home = pw->pw_dir;
-    testing::internal::CaptureStdout();
-    const std::string path = getcnvoptpath_for(pw->pw_name);
     const std::string expected = set_abs_path(home, ".tavocnvops");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), home + "\n" + expected + "\n");
-    EXPECT_EQ(path, expected);
+    for (bool unset : {true, false}) {
+        if (unset)
+            unsetenv("HOME");
+        else
+            setenv("HOME", "", 1);
+        testing::internal::CaptureStdout();
+        const std::string path = getcnvoptpath_for(pw->pw_name);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), home + "\n" + expected + "\n");
+        EXPECT_EQ(path, expected);
+    }
 }
 
-TEST_F(OptionsTest, HomeVariableStandsInForAMissingLoginOrPasswordEntry) {
-    struct Case {
-        const char *login, *message;
-    };
-    for (const Case &c : {Case{nullptr, "Can't get login name.\n"}, Case{"", "Can't get login name.\n"},
-                          Case{"no-such-user-tavo", "Can't get password entry for no-such-user-tavo.\n"}}) {
+TEST_F(OptionsTest, HomeVariableComesBeforeTheLoginNamesPasswordEntry) {
+    const passwd *pw = getpwuid(getuid());
+    for (const char *login : {static_cast<const char *>(nullptr), "", "no-such-user-tavo",
+                              pw != nullptr ? static_cast<const char *>(pw->pw_name) : ""}) {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        const std::string path = getcnvoptpath_for(c.login);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        const std::string path = getcnvoptpath_for(login);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(testing::internal::GetCapturedStdout(), dir.string() + "\n" + options_path() + "\n");
         EXPECT_EQ(path, options_path());
     }
@@ -294,7 +298,7 @@ TEST_F(OptionsTest, HomeWithTrailingSlashGivesNoDoubleSlash) {
 }
 
 TEST_F(OptionsTest, WithoutAnyHomeTheFileIsUnreadableAndUnwritable) {
-    unsetenv("HOME");
+    setenv("HOME", "", 1);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const std::string path = getcnvoptpath_for(nullptr);
