@@ -462,7 +462,9 @@ TEST_F(NodeDialogs, OpenPrintsTheDumpAndAFailedOpenKeepsTheScene) {
     EXPECT_NE(out.find("---- NameList ----"), std::string::npos) << out;
     int nodes = window->graph()->numNodes();
     open(bad);
-    EXPECT_EQ(warnings().back(), "Can't Read TAVO File!");
+    // The warning's first line is the fixed one; the second names the file and the reason.
+    EXPECT_EQ(warnings().back().substr(0, warnings().back().find('\n')), "Can't Read TAVO File!");
+    EXPECT_NE(warnings().back().find(bad), std::string::npos);
     EXPECT_EQ(std::string(window->fileName()), good);
     EXPECT_EQ(window->graph()->numNodes(), nodes);
     editMode();
