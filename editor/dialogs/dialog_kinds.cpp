@@ -1,9 +1,11 @@
 #include "editor/dialogs/dialog_kinds.h"
 
 #include "editor/GraphWindow.h"
+#include "editor/dialogs/mat_dialog.h"
 #include "editor/dialogs/obj_dialog.h"
 #include "editor/dialogs/scene_dialog.h"
 #include "editor/dialogs/shape_dialog.h"
+#include "editor/dialogs/tex_dialog.h"
 
 #include <cstring>
 
@@ -19,8 +21,12 @@ constexpr NodeDialogKind kinds[] = {
      [](GraphWindow &w, VkPrefItem *items, u32) { return w.sceneChanged(items); }},
     {"shapeDialog", SHAPE_TAG, nullptr, makeDialog<ShapeDialog>,
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.shapeChanged(items, index); }},
+    {"texDialog", TEX_TAG, nullptr, makeDialog<TexDialog>,
+     [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.texChanged(items, index); }},
     {"objDialog", OBJ_TAG, nullptr, makeDialog<ObjDialog>,
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.objChanged(items, index); }},
+    {"matDialog", MAT_TAG, nullptr, makeDialog<MatDialog>,
+     [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.matChanged(items, index); }},
 };
 
 } // namespace

@@ -12,6 +12,12 @@
 
 class VkPrefItem;
 
+// A further code an option entry stands for when showing a word (the entry stores its own code).
+struct OptionAlias {
+    u32 code;
+    int entry;
+};
+
 enum class ItemKind {
     group,     // a VkPrefGroup; the rows up to its `end` are its items
     radio,     // a VkPrefRadio of toggles; closed by `end` like a group
@@ -38,6 +44,9 @@ struct Binding {
         // A group of a toggle and a text (first and second item): the word `noneWord` is shown as the
         // toggle on (`noneWhenOn`) or off (`noneWord`), and an empty text; any other word as text.
         pair,
+        // A toggle of a radio that picks a code: on when the bits `mask` of the word are `value`
+        // (no toggle is on for a code none has); adds `value` to the word when on.
+        code,
     };
     Kind kind = none;
     const char *field = nullptr;
@@ -49,12 +58,16 @@ struct Binding {
     int fallback = 0;
     u32 noneWord = 0;
     bool noneWhenOn = true;
+    // An option's further codes shown as one of its entries. An untouched option stores the code
+    // of the entry it shows; only a code that no entry stands for is kept as it was.
+    std::span<const OptionAlias> aliases{};
 };
 
 // When Apply stores the fields of a top-level item's bindings.
 enum class Store {
-    always,   // on every Apply that finds a change anywhere in the dialog
-    onChange, // only when the item (or an item inside it) changed
+    always,    // on every Apply that finds a change anywhere in the dialog
+    onChange,  // only when the item (or an item inside it) changed
+    byKind,    // when the dialog's `stores` rule says so
 };
 
 struct ItemSpec {
@@ -153,4 +166,11 @@ struct DialogSpec {
     const char *nameTraceLabel;  // "obj name = "
     bool traceNodeIndex = false; // print "node_index = " when built for a named record
     DialogTrace trace{};
+    // Rules of kinds whose record decides the shape of the dialog or the meaning of its items:
+    // which rows are made for a record (all when null), whether a Store::byKind item is stored in
+    // this Apply (`rec` as it was before it), and what the kind corrects in the stored words once
+    // the items are stored (`before`: the record as it was), before the end of the trace.
+    bool (*shows)(const ItemSpec &row, const RecordWords &rec) = nullptr;
+    bool (*stores)(VkPrefItem *list, VkPrefItem *top, const RecordWords &rec) = nullptr;
+    void (*adjust)(VkPrefItem *list, const RecordWords &before, const RecordWords &rec) = nullptr;
 };

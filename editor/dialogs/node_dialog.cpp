@@ -58,13 +58,19 @@ VkPrefItem *makeItem(const ItemSpec &row) {
     return nullptr;
 }
 
-// Adds the items of rows [from, to) to `group`, nesting at each group row.
-void addItems(VkPrefGroup *group, std::span<const ItemSpec> rows, std::size_t from, std::size_t to) {
+// Adds the items of rows [from, to) to `group`, nesting at each group row; rows the kind does not
+// show for `rec` are left out with what they hold.
+void addItems(VkPrefGroup *group, const DialogSpec &spec, const RecordWords &rec, std::size_t from, std::size_t to) {
+    std::span<const ItemSpec> rows = spec.items;
     for (std::size_t i = from; i < to;) {
-        VkPrefItem *item = makeItem(rows[i]);
         std::size_t next = rowsEnd(rows, i);
+        if (spec.shows && !spec.shows(rows[i], rec)) {
+            i = next;
+            continue;
+        }
+        VkPrefItem *item = makeItem(rows[i]);
         if (auto *inner = dynamic_cast<VkPrefGroup *>(item))
-            addItems(inner, rows, i + 1, next - 1);
+            addItems(inner, spec, rec, i + 1, next - 1);
         if (item)
             group->addItem(item);
         i = next;
@@ -86,21 +92,41 @@ const TavoField &fieldOf(const DialogSpec &spec, const Binding &b) {
     return *f;
 }
 
-int optionEntry(const ItemSpec &row, u32 word) {
+// The entry of an option that stands for the code in `word`, or -1 when none does.
+int optionEntryOf(const ItemSpec &row, u32 word) {
     const Binding &b = row.bind;
     u32 code = (word & b.mask) >> b.shift;
     for (int i = 0; i < row.size; ++i)
         if ((b.codes ? b.codes[i] : u32(i)) == code)
             return i;
-    return b.fallback;
+    for (const OptionAlias &alias : b.aliases)
+        if (alias.code == code)
+            return alias.entry;
+    return -1;
 }
 
-// The toggle of a radio that shows `word`: the first whose test bits are set, else the one
-// without test bits.
+int optionEntry(const ItemSpec &row, u32 word) {
+    int entry = optionEntryOf(row, word);
+    return entry < 0 ? row.bind.fallback : entry;
+}
+
+u32 optionCode(const ItemSpec &row, int entry) {
+    const Binding &b = row.bind;
+    return (u32(b.codes ? b.codes[entry] : u32(entry)) << b.shift) & b.mask;
+}
+
+bool isToggleBinding(const Binding &b) {
+    return b.kind == Binding::bits || b.kind == Binding::code;
+}
+
+// The toggle of a radio that shows `word`: the first whose test bits are set or whose code the word
+// holds, else the one without test bits (none for a radio of codes).
 std::size_t radioChoice(std::span<const ItemSpec> rows, std::size_t from, std::size_t to, u32 word) {
     std::size_t fallback = to;
     for (std::size_t i = from; i < to; ++i) {
         const Binding &b = rows[i].bind;
+        if (b.kind == Binding::code && (word & b.mask) == b.value)
+            return i;
         if (b.kind != Binding::bits)
             continue;
         if (b.test == 0 && fallback == to)
@@ -111,24 +137,37 @@ std::size_t radioChoice(std::span<const ItemSpec> rows, std::size_t from, std::s
     return fallback;
 }
 
-void fillRows(const DialogSpec &spec, VkPrefItem *list, const RecordWords &rec, std::size_t from,
-              std::size_t to) {
+// A group or radio whose rows are visited inside it (a pair is bound as a whole).
+bool nests(const ItemSpec &row) {
+    return opens(row.kind) && row.bind.kind != Binding::pair;
+}
+
+// Fills the items of rows [from, to) found in `scope`. Items are looked up within their own group,
+// so groups may hold items of the same names (one set of toggles per field).
+void fillRows(const DialogSpec &spec, VkPrefItem *scope, const RecordWords &rec, std::size_t from, std::size_t to) {
     std::span<const ItemSpec> rows = spec.items;
     for (std::size_t i = from; i < to; ++i) {
         const ItemSpec &row = rows[i];
         const Binding &b = row.bind;
-        VkPrefItem *item = list->findItem(row.name);
+        VkPrefItem *item = scope->findItem(row.name);
         if (row.kind == ItemKind::radio) {
             std::size_t end = rowsEnd(rows, i);
             std::size_t on = end;
-            for (std::size_t t = i + 1; t < end - 1; ++t) {
-                if (rows[t].bind.kind != Binding::bits)
+            for (std::size_t t = i + 1; item && t < end - 1; ++t) {
+                if (!isToggleBinding(rows[t].bind))
                     continue;
                 if (on == end)
                     on = radioChoice(rows, i + 1, end - 1, rec.at(fieldOf(spec, rows[t].bind)));
-                if (auto *toggle = dynamic_cast<VkPrefToggle *>(list->findItem(rows[t].name)))
+                if (auto *toggle = dynamic_cast<VkPrefToggle *>(item->findItem(rows[t].name)))
                     toggle->setValue(t == on);
             }
+            i = end - 1;
+            continue;
+        }
+        if (nests(row)) {
+            std::size_t end = rowsEnd(rows, i);
+            if (item)
+                fillRows(spec, item, rec, i + 1, end - 1);
             i = end - 1;
             continue;
         }
@@ -140,6 +179,10 @@ void fillRows(const DialogSpec &spec, VkPrefItem *list, const RecordWords &rec, 
         case Binding::bits:
             if (auto *toggle = dynamic_cast<VkPrefToggle *>(item))
                 toggle->setValue((word & b.test) != 0);
+            break;
+        case Binding::code:
+            if (auto *toggle = dynamic_cast<VkPrefToggle *>(item))
+                toggle->setValue((word & b.mask) == b.value);
             break;
         case Binding::text:
             if (auto *text = dynamic_cast<VkPrefText *>(item))
@@ -195,6 +238,14 @@ std::string collectRows(const DialogSpec &spec, VkPrefItem *top, const RecordWor
     for (std::size_t i = from; i < to; ++i) {
         const ItemSpec &row = rows[i];
         const Binding &b = row.bind;
+        if (nests(row)) {
+            std::size_t end = rowsEnd(rows, i);
+            if (VkPrefItem *inner = top->findItem(row.name))
+                if (std::string reason = collectRows(spec, inner, rec, i + 1, end - 1, out, first); !reason.empty())
+                    return reason;
+            i = end - 1;
+            continue;
+        }
         if (b.kind == Binding::none)
             continue;
         VkPrefItem *item = top->findItem(row.name);
@@ -207,6 +258,7 @@ std::string collectRows(const DialogSpec &spec, VkPrefItem *top, const RecordWor
             first = &f;
         switch (b.kind) {
         case Binding::bits:
+        case Binding::code:
             if (auto *toggle = dynamic_cast<VkPrefToggle *>(item); toggle && toggle->getValue())
                 word |= b.value;
             break;
@@ -221,8 +273,9 @@ std::string collectRows(const DialogSpec &spec, VkPrefItem *top, const RecordWor
         }
         case Binding::option:
             if (auto *option = dynamic_cast<VkPrefOption *>(item); option && option->changed())
-                word |= (u32(b.codes ? b.codes[option->getValue()] : u32(option->getValue())) << b.shift) &
-                        b.mask;
+                word |= optionCode(row, option->getValue());
+            else if (int entry = optionEntryOf(row, stored); entry >= 0)
+                word |= optionCode(row, entry);
             else
                 word |= stored & b.mask;
             break;
@@ -289,7 +342,7 @@ const char *const *defaultResourcesOf(const DialogSpec &spec) {
     return lines->lines.data();
 }
 
-VkPrefList *makeItems(const DialogSpec &spec) {
+VkPrefList *makeItems(const DialogSpec &spec, u32 index) {
     auto *list = new VkPrefList("prefList");
     if (spec.nameColumns > 0) {
         auto *title = new VkPrefGroup(titleName, true, false);
@@ -297,7 +350,8 @@ VkPrefList *makeItems(const DialogSpec &spec) {
         title->addItem(new VkPrefText(nodeNameName, spec.nameColumns));
         list->addItem(title);
     }
-    addItems(list, spec.items, 0, spec.items.size());
+    std::string reason;
+    addItems(list, spec, find_record(kind_of(spec.kind), index, reason), 0, spec.items.size());
     return list;
 }
 
@@ -348,7 +402,8 @@ std::string applyItems(const DialogSpec &spec, VkPrefItem *list, u32 index) {
             if (text && text->changed())
                 newName = text->getValue();
         } else if (const ItemSpec *row = topRow(spec, top->name(), at);
-                   row && (row->store == Store::always || top->changed())) {
+                   row && (row->store == Store::always || (row->store == Store::onChange && top->changed()) ||
+                    (row->store == Store::byKind && spec.stores && spec.stores(list, top, rec)))) {
             stored = true;
             if (std::string refusal = collectRows(spec, top, rec, at, rowsEnd(spec.items, at), words, first);
                 !refusal.empty())
@@ -366,9 +421,34 @@ std::string applyItems(const DialogSpec &spec, VkPrefItem *list, u32 index) {
         nameIndex = stored;
         std::printf("%s%s\n", spec.nameTraceLabel, name.c_str());
     }
+    std::vector<u32> before(rec.words, rec.words + rec.count);
     for (const auto &[field, word] : words.words)
         rec.at(*field) = word;
+    if (spec.adjust)
+        spec.adjust(list, RecordWords{before.data(), before.size()}, rec);
     if (spec.trace.end)
         spec.trace.end(rec);
     return {};
+}
+
+void traceListSize(VkPrefItem *list) {
+    auto *group = dynamic_cast<VkPrefGroup *>(list);
+    std::printf("%s: %d\n", list->name(), group ? group->size() : 0);
+}
+
+namespace {
+
+void traceToggleValue(VkPrefItem *item) {
+    if (auto *toggle = dynamic_cast<VkPrefToggle *>(item))
+        std::printf("value = %x\n", toggle->getValue());
+}
+
+} // namespace
+
+void traceItemToggles(VkPrefItem *top, bool, u32) {
+    std::printf("%s\n", top->name());
+    traceToggleValue(top);
+    if (auto *group = dynamic_cast<VkPrefGroup *>(top))
+        for (int i = 0; i < group->size(); ++i)
+            traceToggleValue(group->item(i));
 }

@@ -24,8 +24,9 @@ protected:
 // program): the name row's, then a line for each label or base text of the rows.
 const char *const *defaultResourcesOf(const DialogSpec &spec);
 
-// The item list "prefList" of `spec`: the name row, then the rows.
-VkPrefList *makeItems(const DialogSpec &spec);
+// The item list "prefList" of `spec`: the name row, then the rows (those the kind shows for record
+// `index`).
+VkPrefList *makeItems(const DialogSpec &spec, u32 index = 0xFFFFFFFF);
 
 // Shows record `index` in the items: the name row, then every bound item. An index the tables do
 // not hold leaves the items empty. Works before and after the widgets are built.
@@ -37,13 +38,18 @@ void fillItems(const DialogSpec &spec, VkPrefItem *list, u32 index);
 // nothing of that Apply is then stored.
 std::string applyItems(const DialogSpec &spec, VkPrefItem *list, u32 index);
 
+// The trace of kinds that follow their toggles: the item list's name and number of items, then for
+// each top-level item its name and "value = %x" of it or of each toggle it holds.
+void traceListSize(VkPrefItem *list);
+void traceItemToggles(VkPrefItem *top, bool stored, u32 value);
+
 // The four steps of every kind's createDialog: default labels on `parent`, the items, their
 // widgets (the dialog's base createDialog, given as `buildWidgets`), then the record's values.
 template <class Dialog, class BuildWidgets>
 void createTableDialog(Dialog &dialog, Widget parent, const DialogSpec &spec, u32 index,
                        BuildWidgets buildWidgets) {
     VkComponent::setDefaultResources(parent, defaultResourcesOf(spec));
-    dialog.setItem(makeItems(spec));
+    dialog.setItem(makeItems(spec, index));
     buildWidgets();
     fillItems(spec, dialog.item(), index);
 }

@@ -24,24 +24,6 @@ constexpr ItemSpec items[] = {
     end(),
 };
 
-void traceBegin(VkPrefItem *list) {
-    auto *group = dynamic_cast<VkPrefGroup *>(list);
-    std::printf("%s: %d\n", list->name(), group ? group->size() : 0);
-}
-
-void traceValue(VkPrefItem *item) {
-    if (auto *toggle = dynamic_cast<VkPrefToggle *>(item))
-        std::printf("value = %x\n", toggle->getValue());
-}
-
-void traceItem(VkPrefItem *top, bool, u32) {
-    std::printf("%s\n", top->name());
-    traceValue(top);
-    if (auto *group = dynamic_cast<VkPrefGroup *>(top))
-        for (int i = 0; i < group->size(); ++i)
-            traceValue(group->item(i));
-}
-
 void traceEnd(const RecordWords &rec) {
     std::printf("type = %x\n", rec.at(*kind_of(TavoKindId::shape).field("shape_type")));
 }
@@ -49,8 +31,8 @@ void traceEnd(const RecordWords &rec) {
 } // namespace
 
 const DialogSpec ShapeDialog::spec = {
-    "shapeDialog",         TavoKindId::shape, 30,    items,
-    "Shape is changed.\n", "shape name = ",   false, {traceBegin, traceItem, traceEnd},
+    "shapeDialog", TavoKindId::shape, 30, items, "Shape is changed.\n", "shape name = ", false,
+    {traceListSize, traceItemToggles, traceEnd},
 };
 const char *const *ShapeDialog::_defaultResources = defaultResourcesOf(ShapeDialog::spec);
 
