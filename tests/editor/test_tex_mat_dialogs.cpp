@@ -232,7 +232,11 @@ TEST_F(TexMatDialogs, SceneFormCombinersAreToggleBitsAndNoneOnStoresUnset) {
     click(dialog, alpha1, "tex0");
     click(dialog, alpha1, "prim_alpha");
     choose(find<VkPrefOption>(dialog, "use"), 2);
+    testing::internal::CaptureStdout();
     pressApply(dialog);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("APPLY.\nThis is matDialog, index = 0.\nCall matChanged.\nMat is changed.\n"), std::string::npos)
+        << out;
     save();
     ReadBack back(path);
     ASSERT_TRUE(back.clean()) << back.dump;
