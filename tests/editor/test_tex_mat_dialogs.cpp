@@ -6,8 +6,6 @@
 
 #include "node_dialog_fixture.h"
 
-#include "platform/vk/VkScreenshot.h"
-
 #include <initializer_list>
 #include <vector>
 
@@ -39,15 +37,9 @@ protected:
 
     // Opens `bytes` as a file of its own in Edit Mode.
     void openScene(sb::SceneBuilder &b) {
-        path = folder.path("scene.tavo");
-        writeBytes(path, b.build());
+        path = file(b.build());
         open(path);
         editMode();
-    }
-    template <class Item> Item *within(VkPrefItem *scope, const char *name) {
-        auto *item = scope ? dynamic_cast<Item *>(scope->findItem(name)) : nullptr;
-        EXPECT_NE(item, nullptr) << name;
-        return item;
     }
     // Closes a dialog that is done with, so that it covers no node another double click aims at
     // (Cancel is a gadget, which has no window of its own to aim the pointer at).
@@ -89,15 +81,13 @@ protected:
         }
         return entries;
     }
-    // A picture of the dialog's window, for looking at how it is laid out.
+    // A picture of the dialog as the screen shows it, kept in the folder NODE_DIALOG_SHOTS names.
     void shoot(VkPrefDialog *dialog, const std::string &file) {
-        Widget shell = dialog->baseWidget();
-        while (shell && !XtIsShell(shell))
-            shell = XtParent(shell);
-        ASSERT_NE(shell, nullptr);
-        settle();
+        const char *keep = std::getenv("NODE_DIALOG_SHOTS");
         std::string error;
-        EXPECT_TRUE(VkScreenshot::saveWindow(XtDisplay(shell), XtWindow(shell), file, error)) << error;
+        EXPECT_TRUE(VkScreenshot::saveWidgets({dialog->shellWidget()}, (keep ? std::string(keep) : folder.dir()) + "/" + file,
+                                              error))
+            << error;
     }
 
     std::string path;
@@ -268,10 +258,10 @@ TEST_F(TexMatDialogs, ConsoleFormSelectorsStoreTheirCodes) {
     EXPECT_EQ(selectors(color1), (std::vector<int>{21, 21, 21, 21})) << "22 is NONE as written";
     EXPECT_EQ(selectors(alpha0), (std::vector<int>{21, 21, 21, 21}));
     EXPECT_EQ(selectors(alpha1), (std::vector<int>{1, 3, 21, 4}));
-    EXPECT_EQ(within<VkPrefOption>(color0, "cc_a")->getLabel(19), std::string("K4"));
+    EXPECT_EQ(find<VkPrefOption>(color0, "cc_a")->getLabel(19), std::string("K4"));
     shoot(dialog, "mat-dialog-ovi.png");
-    choose(within<VkPrefOption>(alpha0, "cc_c"), 20);
-    choose(within<VkPrefOption>(color1, "cc_d"), 14);
+    choose(find<VkPrefOption>(alpha0, "cc_c"), 20);
+    choose(find<VkPrefOption>(color1, "cc_d"), 14);
     pressApply(dialog);
     close(dialog);
 
@@ -281,7 +271,7 @@ TEST_F(TexMatDialogs, ConsoleFormSelectorsStoreTheirCodes) {
     EXPECT_EQ(toggles(odd->item(), {"tavo", "ovi"}), (std::vector<bool>{0, 1}));
     for (const char *group : {"ovi_color_type0", "ovi_color_type1", "ovi_alpha_type0", "ovi_alpha_type1"})
         EXPECT_EQ(selectors(odd->item()->findItem(group)), (std::vector<int>{21, 21, 21, 21})) << group;
-    choose(within<VkPrefOption>(odd->item()->findItem("ovi_color_type0"), "cc_a"), 3);
+    choose(find<VkPrefOption>(odd->item()->findItem("ovi_color_type0"), "cc_a"), 3);
     pointerType(find<VkPrefText>(odd, "usr_flag5"), "beef");
     pressApply(odd);
 
