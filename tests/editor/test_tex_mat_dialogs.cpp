@@ -243,6 +243,8 @@ TEST_F(TexMatDialogs, ConsoleFormSelectorsStoreTheirCodes) {
     TexMatScene scene(2);
     // color0: K4 written as 19, an unknown byte 0x30; alpha1: NONE written as 255.
     scene.mat[0].type(0x01010101).combiner(0x13300004, 0x16161616, 0xFFFFFFFF, 0x0103FF04);
+    // light 5 and shading 3 have no entry; bit 12 is no field of the dialog.
+    scene.mat[0].shade(0x1035);
     scene.mat[1].type(0x00000001).combiner(0x01020304, 0x05060708, 0, 0x11111111);
     openScene(scene.b);
 
@@ -259,6 +261,8 @@ TEST_F(TexMatDialogs, ConsoleFormSelectorsStoreTheirCodes) {
     EXPECT_EQ(selectors(alpha0), (std::vector<int>{21, 21, 21, 21}));
     EXPECT_EQ(selectors(alpha1), (std::vector<int>{1, 3, 21, 4}));
     EXPECT_EQ(find<VkPrefOption>(color0, "cc_a")->getLabel(19), std::string("K4"));
+    EXPECT_EQ(find<VkPrefOption>(dialog, "light")->getValue(), 0);
+    EXPECT_EQ(find<VkPrefOption>(dialog, "shading")->getValue(), 0);
     shoot(dialog, "mat-dialog-ovi.png");
     choose(find<VkPrefOption>(alpha0, "cc_c"), 20);
     choose(find<VkPrefOption>(color1, "cc_d"), 14);
@@ -283,6 +287,7 @@ TEST_F(TexMatDialogs, ConsoleFormSelectorsStoreTheirCodes) {
     EXPECT_EQ(m.mat_color_type1, 0x1616160Eu);
     EXPECT_EQ(m.mat_alpha_type0, 0x16161516u);
     EXPECT_EQ(m.mat_alpha_type1, 0x01031604u) << "NONE is written as 22";
+    EXPECT_EQ(m.mat_shade_type, 0x35u) << "untouched codes of no entry are kept, other bits cleared";
     const Mat_area0 &o = back.t.mat[1].h;
     EXPECT_EQ(o.mat_type, 1u);
     EXPECT_EQ(o.mat_color_type0, 0x01020304u);
