@@ -65,9 +65,9 @@ struct Binding {
 
 // When Apply stores the fields of a top-level item's bindings.
 enum class Store {
-    always,    // on every Apply that finds a change anywhere in the dialog
-    onChange,  // only when the item (or an item inside it) changed
-    byKind,    // when the dialog's `stores` rule says so
+    always,   // on every Apply that finds a change anywhere in the dialog
+    onChange, // only when the item (or an item inside it) changed
+    byKind,   // when the dialog's `stores` rule says so
 };
 
 struct ItemSpec {
@@ -101,6 +101,17 @@ constexpr Binding optionOf(const char *field, const u32 *codes = nullptr, u32 ma
             .shift = shift,
             .fallback = fallback};
 }
+// A toggle of a radio standing for `code` in the bits `mask` of the field.
+constexpr Binding codeOf(const char *field, u32 mask, u32 code) {
+    return {.kind = Binding::code, .field = field, .value = code, .mask = mask};
+}
+// An option whose entries also show the codes of `aliases`.
+constexpr Binding optionOf(const char *field, const u32 *codes, u32 mask, int shift, int fallback,
+                           std::span<const OptionAlias> aliases) {
+    Binding b = optionOf(field, codes, mask, shift, fallback);
+    b.aliases = aliases;
+    return b;
+}
 constexpr Binding pairOf(const char *field, u32 noneWord, bool noneWhenOn) {
     return {.kind = Binding::pair, .field = field, .noneWord = noneWord, .noneWhenOn = noneWhenOn};
 }
@@ -119,9 +130,13 @@ constexpr ItemSpec group(const char *name, const char *label, bool horizontal, B
             .bind = bind,
             .store = store};
 }
-constexpr ItemSpec radio(const char *name, const char *label, bool horizontal) {
-    return {
-        .kind = ItemKind::radio, .name = name, .label = label, .horizontal = horizontal, .noLabel = !label};
+constexpr ItemSpec radio(const char *name, const char *label, bool horizontal, Store store = Store::always) {
+    return {.kind = ItemKind::radio,
+            .name = name,
+            .label = label,
+            .horizontal = horizontal,
+            .noLabel = !label,
+            .store = store};
 }
 constexpr ItemSpec end() {
     return {.kind = ItemKind::end, .name = ""};

@@ -9,17 +9,20 @@
 
 namespace {
 
-using B = Binding;
+using namespace rows;
 
 constexpr u32 scenePattern = 0;            // mat_type of materials whose combiners are toggle bits
 constexpr u32 consolePattern = 0x01010101; // mat_type of materials whose combiners are selector bytes
 constexpr u32 unsetWord = 0xFFFFFFFF;      // a combiner field that is not set
 constexpr u32 allSelectorsNone = 0x16161616;
 
-constexpr const char *combinerFields[] = {"mat_color_type0", "mat_color_type1", "mat_alpha_type0", "mat_alpha_type1"};
+constexpr const char *combinerFields[] = {"mat_color_type0", "mat_color_type1", "mat_alpha_type0",
+                                          "mat_alpha_type1"};
 constexpr const char *combinerLabels[] = {"color_type0", "color_type1", "alpha_type0", "alpha_type1"};
-constexpr const char *sceneGroups[] = {"tavo_color_type0", "tavo_color_type1", "tavo_alpha_type0", "tavo_alpha_type1"};
-constexpr const char *consoleGroups[] = {"ovi_color_type0", "ovi_color_type1", "ovi_alpha_type0", "ovi_alpha_type1"};
+constexpr const char *sceneGroups[] = {"tavo_color_type0", "tavo_color_type1", "tavo_alpha_type0",
+                                       "tavo_alpha_type1"};
+constexpr const char *consoleGroups[] = {"ovi_color_type0", "ovi_color_type1", "ovi_alpha_type0",
+                                         "ovi_alpha_type1"};
 
 struct SourceBit {
     const char *name;
@@ -44,9 +47,9 @@ constexpr SourceBit sourceBits[] = {
 constexpr int selectorEntries = 22;
 constexpr int noneEntry = 21;
 constexpr const char *selectorLabels[selectorEntries] = {
-    "COMBINED", "TEX0",    "TEX1",     "PRIMITIVE", "SHADE",      "ENV",       "comb_alpha", "TEX0_alpha",
-    "TEX1_alpha", "PRIM_alpha", "SHADE_alpha", "ENV_alpha", "LOD", "PRIM_LOD", "1", "0",
-    "KEY_CENTER", "KEY_SCALE", "NOISE", "K4", "K5", "NONE"};
+    "COMBINED",   "TEX0",       "TEX1",        "PRIMITIVE", "SHADE", "ENV",      "comb_alpha", "TEX0_alpha",
+    "TEX1_alpha", "PRIM_alpha", "SHADE_alpha", "ENV_alpha", "LOD",   "PRIM_LOD", "1",          "0",
+    "KEY_CENTER", "KEY_SCALE",  "NOISE",       "K4",        "K5",    "NONE"};
 constexpr u32 selectorCodes[selectorEntries] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
                                                 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22};
 constexpr OptionAlias selectorAliases[] = {{19, 19}, {255, noneEntry}};
@@ -55,7 +58,8 @@ struct Selector {
     u32 mask;
     int shift;
 };
-constexpr Selector selectors[] = {{"cc_a", 0xFF000000, 24}, {"cc_b", 0xFF0000, 16}, {"cc_c", 0xFF00, 8}, {"cc_d", 0xFF, 0}};
+constexpr Selector selectors[] = {
+    {"cc_a", 0xFF000000, 24}, {"cc_b", 0xFF0000, 16}, {"cc_c", 0xFF00, 8}, {"cc_d", 0xFF, 0}};
 
 constexpr const char *lightEntries[] = {"OFF", "LOCAL", "GLOBAL"};
 constexpr const char *shadingEntries[] = {"FLAT", "SMOOTH"};
@@ -66,73 +70,70 @@ constexpr const char *primFields[] = {"prim_red", "prim_green", "prim_blue", "pr
 constexpr const char *flagNames[] = {"usr_flag0", "usr_flag1", "usr_flag2", "usr_flag3",
                                      "usr_flag4", "usr_flag5", "usr_flag6", "usr_flag7"};
 
-struct Rows {
+// The rows of the table, appended in item list order.
+struct Table {
     std::array<ItemSpec, 128> rows{};
     std::size_t count = 0;
     constexpr void add(ItemSpec row) { rows[count++] = row; }
-    constexpr void end() { add({ItemKind::end, ""}); }
-    constexpr void sep() { add({ItemKind::separator, "sep"}); }
-    constexpr void group(const char *name, const char *label, bool horizontal, bool noLabel, Store store = Store::always) {
-        add({ItemKind::group, name, label, nullptr, 0, horizontal, noLabel, nullptr, {}, store});
-    }
-    // Four texts of `fields` in a row, labelled with `labels`.
-    constexpr void texts(const char *const *names, const char *const *labels, const char *const *fields) {
+    // Four texts of `fields` in a row, named and labelled as the fields.
+    constexpr void texts(const char *const *fields) {
         for (int i = 0; i < 4; ++i)
-            add({ItemKind::text, names[i], labels[i], nullptr, 10, false, false, nullptr, {B::text, fields[i]}});
+            add(text(fields[i], fields[i], 10, textOf(fields[i])));
     }
 };
 
 // The material's items. Both combiner blocks are in the table; a dialog holds the one of the form
 // its record's mat_type names when it is built.
-constexpr Rows makeRows() {
-    Rows r;
-    r.sep();
-    r.group("shade_type", "shade_type", true, false);
-    r.add({ItemKind::option, "light", "", nullptr, 3, false, false, lightEntries, {B::option, "mat_shade_type", 0, 0, nullptr, 0xF, 0}});
-    r.add({ItemKind::option, "shading", "", nullptr, 2, false, false, shadingEntries,
-           {B::option, "mat_shade_type", 0, 0, nullptr, 0xF0, 4}});
-    r.add({ItemKind::option, "use", "", nullptr, 3, false, false, useEntries, {B::option, "mat_shade_type", 0, 0, nullptr, 0xF00, 8}});
-    r.end();
-    r.sep();
-    r.add({ItemKind::radio, "mat_type", "mat_type", nullptr, 0, true, false, nullptr, {}, Store::byKind});
-    r.add({ItemKind::toggle, "tavo", nullptr, "TAVO", 0, false, false, nullptr, {B::bits, "mat_type", 0, scenePattern}});
-    r.add({ItemKind::toggle, "ovi", nullptr, "Ovi", 0, false, false, nullptr, {B::bits, "mat_type", ~0u, consolePattern}});
-    r.end();
-    r.sep();
-    r.group("cc_g", nullptr, false, true, Store::byKind);
-    r.group("cc_tavo", "TAVO", true, false);
+constexpr Table makeTable() {
+    Table t;
+    t.add(separator("sep"));
+    t.add(group("shade_type", "shade_type", true));
+    t.add(option("light", "", lightEntries, optionOf("mat_shade_type", nullptr, 0xF, 0)));
+    t.add(option("shading", "", shadingEntries, optionOf("mat_shade_type", nullptr, 0xF0, 4)));
+    t.add(option("use", "", useEntries, optionOf("mat_shade_type", nullptr, 0xF00, 8)));
+    t.add(end());
+    t.add(separator("sep"));
+    t.add(radio("mat_type", "mat_type", true, Store::byKind));
+    t.add(toggle("tavo", nullptr, "TAVO", bits("mat_type", 0, scenePattern)));
+    t.add(toggle("ovi", nullptr, "Ovi", bits("mat_type", ~0u, consolePattern)));
+    t.add(end());
+    t.add(separator("sep"));
+    t.add(group("cc_g", nullptr, false, {}, Store::byKind));
+    t.add(group("cc_tavo", "TAVO", true));
     for (int f = 0; f < 4; ++f) {
-        r.group(sceneGroups[f], combinerLabels[f], false, false);
+        t.add(group(sceneGroups[f], combinerLabels[f], false));
         for (const SourceBit &s : sourceBits)
-            r.add({ItemKind::toggle, s.name, nullptr, s.text, 0, false, false, nullptr, {B::bits, combinerFields[f], s.bit, s.bit}});
-        r.end();
+            t.add(toggle(s.name, nullptr, s.text, bits(combinerFields[f], s.bit, s.bit)));
+        t.add(end());
     }
-    r.end();
-    r.group("cc_ovi", "Ovi", false, false);
+    t.add(end());
+    t.add(group("cc_ovi", "Ovi", false));
     for (int f = 0; f < 4; ++f) {
-        r.group(consoleGroups[f], combinerLabels[f], true, false);
+        t.add(group(consoleGroups[f], combinerLabels[f], true));
         for (const Selector &s : selectors)
-            r.add({ItemKind::option, s.name, s.name, nullptr, selectorEntries, false, false, selectorLabels,
-                   {B::option, combinerFields[f], 0, 0, selectorCodes, s.mask, s.shift, noneEntry, 0, true, selectorAliases}});
-        r.end();
+            t.add(option(
+                s.name, s.name, selectorLabels,
+                optionOf(combinerFields[f], selectorCodes, s.mask, s.shift, noneEntry, selectorAliases)));
+        t.add(end());
     }
-    r.end();
-    r.end();
-    r.sep();
-    r.group("prim_color", "prim_color", true, false, Store::onChange);
-    r.texts(primTexts, primTexts, primFields);
-    r.end();
-    r.sep();
-    r.group("u_flags0", nullptr, true, true, Store::onChange);
-    r.texts(flagNames, flagNames, flagNames);
-    r.end();
-    r.group("u_flags1", nullptr, true, true, Store::onChange);
-    r.texts(flagNames + 4, flagNames + 4, flagNames + 4);
-    r.end();
-    return r;
+    t.add(end());
+    t.add(end());
+    t.add(separator("sep"));
+    t.add(group("prim_color", "prim_color", true, {}, Store::onChange));
+    for (int i = 0; i < 4; ++i)
+        t.add(text(primTexts[i], primTexts[i], 10, textOf(primFields[i])));
+    t.add(end());
+    t.add(separator("sep"));
+    t.add(group("u_flags0", nullptr, true, {}, Store::onChange));
+    t.texts(flagNames);
+    t.add(end());
+    t.add(group("u_flags1", nullptr, true, {}, Store::onChange));
+    t.texts(flagNames + 4);
+    t.add(end());
+    return t;
 }
 
-constexpr Rows rows = makeRows();
+constexpr Table table = makeTable();
 
 const TavoField &matField(const char *name) {
     return *kind_of(TavoKindId::mat).field(name);
@@ -205,7 +206,8 @@ void showUnsetCombiners(VkPrefItem *list, u32 index) {
             for (int i = 0; i < group->size(); ++i)
                 if (auto *toggle = dynamic_cast<VkPrefToggle *>(group->item(i)))
                     toggle->setValue(false);
-        if (auto *group = dynamic_cast<VkPrefGroup *>(list->findItem(consoleGroups[f])); group && notConsoleForm)
+        if (auto *group = dynamic_cast<VkPrefGroup *>(list->findItem(consoleGroups[f]));
+            group && notConsoleForm)
             for (int i = 0; i < group->size(); ++i)
                 if (auto *option = dynamic_cast<VkPrefOption *>(group->item(i)))
                     option->setValue(noneEntry);
@@ -215,8 +217,17 @@ void showUnsetCombiners(VkPrefItem *list, u32 index) {
 } // namespace
 
 const DialogSpec MatDialog::spec = {
-    "matDialog", TavoKindId::mat, 32, std::span(rows.rows.data(), rows.count), "Mat is changed.\n", "mat name = ",
-    false, {}, shows, stores, adjust,
+    "matDialog",
+    TavoKindId::mat,
+    32,
+    std::span(table.rows.data(), table.count),
+    "Mat is changed.\n",
+    "mat name = ",
+    false,
+    {},
+    shows,
+    stores,
+    adjust,
 };
 const char *const *MatDialog::_defaultResources = defaultResourcesOf(MatDialog::spec);
 

@@ -60,7 +60,8 @@ VkPrefItem *makeItem(const ItemSpec &row) {
 
 // Adds the items of rows [from, to) to `group`, nesting at each group row; rows the kind does not
 // show for `rec` are left out with what they hold.
-void addItems(VkPrefGroup *group, const DialogSpec &spec, const RecordWords &rec, std::size_t from, std::size_t to) {
+void addItems(VkPrefGroup *group, const DialogSpec &spec, const RecordWords &rec, std::size_t from,
+              std::size_t to) {
     std::span<const ItemSpec> rows = spec.items;
     for (std::size_t i = from; i < to;) {
         std::size_t next = rowsEnd(rows, i);
@@ -144,7 +145,8 @@ bool nests(const ItemSpec &row) {
 
 // Fills the items of rows [from, to) found in `scope`. Items are looked up within their own group,
 // so groups may hold items of the same names (one set of toggles per field).
-void fillRows(const DialogSpec &spec, VkPrefItem *scope, const RecordWords &rec, std::size_t from, std::size_t to) {
+void fillRows(const DialogSpec &spec, VkPrefItem *scope, const RecordWords &rec, std::size_t from,
+              std::size_t to) {
     std::span<const ItemSpec> rows = spec.items;
     for (std::size_t i = from; i < to; ++i) {
         const ItemSpec &row = rows[i];
@@ -241,7 +243,8 @@ std::string collectRows(const DialogSpec &spec, VkPrefItem *top, const RecordWor
         if (nests(row)) {
             std::size_t end = rowsEnd(rows, i);
             if (VkPrefItem *inner = top->findItem(row.name))
-                if (std::string reason = collectRows(spec, inner, rec, i + 1, end - 1, out, first); !reason.empty())
+                if (std::string reason = collectRows(spec, inner, rec, i + 1, end - 1, out, first);
+                    !reason.empty())
                     return reason;
             i = end - 1;
             continue;
@@ -403,7 +406,7 @@ std::string applyItems(const DialogSpec &spec, VkPrefItem *list, u32 index) {
                 newName = text->getValue();
         } else if (const ItemSpec *row = topRow(spec, top->name(), at);
                    row && (row->store == Store::always || (row->store == Store::onChange && top->changed()) ||
-                    (row->store == Store::byKind && spec.stores && spec.stores(list, top, rec)))) {
+                           (row->store == Store::byKind && spec.stores && spec.stores(list, top, rec)))) {
             stored = true;
             if (std::string refusal = collectRows(spec, top, rec, at, rowsEnd(spec.items, at), words, first);
                 !refusal.empty())

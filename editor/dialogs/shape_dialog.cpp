@@ -31,8 +31,8 @@ void traceEnd(const RecordWords &rec) {
 } // namespace
 
 const DialogSpec ShapeDialog::spec = {
-    "shapeDialog", TavoKindId::shape, 30, items, "Shape is changed.\n", "shape name = ", false,
-    {traceListSize, traceItemToggles, traceEnd},
+    "shapeDialog",         TavoKindId::shape, 30,    items,
+    "Shape is changed.\n", "shape name = ",   false, {traceListSize, traceItemToggles, traceEnd},
 };
 const char *const *ShapeDialog::_defaultResources = defaultResourcesOf(ShapeDialog::spec);
 

@@ -6,45 +6,41 @@
 
 namespace {
 
-using B = Binding;
+using namespace rows;
 
 // tex_type: the format code in bits 0 to 2 (codes 6 and 7 show no format), the depth in bits 8 to
 // 10 (the lowest depth bit set wins). Both, and the wraps, are stored on every Apply.
 constexpr u32 formatMask = 0x7;
 
-constexpr ItemSpec toggleRow(const char *name, const char *text, Binding bind) {
-    return {ItemKind::toggle, name, nullptr, text, 0, false, false, nullptr, bind};
-}
-
-constexpr ItemSpec rows[] = {
-    {ItemKind::separator, "sep1"},
-    {ItemKind::radio, "form", "Form", nullptr, 0, true},
-    toggleRow("form_i", "I", {B::code, "tex_type", 0, 0, nullptr, formatMask}),
-    toggleRow("form_ia", "IA", {B::code, "tex_type", 0, 1, nullptr, formatMask}),
-    toggleRow("form_ci", "CI", {B::code, "tex_type", 0, 2, nullptr, formatMask}),
-    toggleRow("form_yuv", "YUV", {B::code, "tex_type", 0, 3, nullptr, formatMask}),
-    toggleRow("form_rgb", "RGB", {B::code, "tex_type", 0, 4, nullptr, formatMask}),
-    toggleRow("form_rgba", "RGBA", {B::code, "tex_type", 0, 5, nullptr, formatMask}),
-    {ItemKind::end, ""},
-    {ItemKind::separator, "sep2"},
-    {ItemKind::radio, "depth", "Depth", nullptr, 0, true},
-    toggleRow("depth_4", "4bit", {B::bits, "tex_type", 0, 0}),
-    toggleRow("depth_8", "8bit", {B::bits, "tex_type", 0x100, 0x100}),
-    toggleRow("depth_16", "16bit", {B::bits, "tex_type", 0x200, 0x200}),
-    toggleRow("depth_32", "32bit", {B::bits, "tex_type", 0x400, 0x400}),
-    {ItemKind::end, ""},
-    {ItemKind::separator, "sep3"},
-    {ItemKind::radio, "tex_wrap_s", "Wrap_S", nullptr, 0, true},
-    toggleRow("wrap_s", "WRAP", {B::bits, "tex_wrap_s", 0, 0}),
-    toggleRow("clamp_s", "CLAMP", {B::bits, "tex_wrap_s", 0x1, 0x1}),
-    toggleRow("mirror_s", "MIRROR", {B::bits, "tex_wrap_s", 0x2, 0x2}),
-    {ItemKind::end, ""},
-    {ItemKind::separator, "sep4"},
-    {ItemKind::radio, "tex_wrap_t", "Wrap_T", nullptr, 0, true},
-    toggleRow("wrap_t", "WRAP", {B::bits, "tex_wrap_t", 0, 0}),
-    toggleRow("clamp_t", "CLAMP", {B::bits, "tex_wrap_t", 0x1, 0x1}),
-    toggleRow("mirror_t", "MIRROR", {B::bits, "tex_wrap_t", 0x2, 0x2}),
-    {ItemKind::end, ""},
+constexpr ItemSpec items[] = {
+    separator("sep1"),
+    radio("form", "Form", true),
+    toggle("form_i", nullptr, "I", codeOf("tex_type", formatMask, 0)),
+    toggle("form_ia", nullptr, "IA", codeOf("tex_type", formatMask, 1)),
+    toggle("form_ci", nullptr, "CI", codeOf("tex_type", formatMask, 2)),
+    toggle("form_yuv", nullptr, "YUV", codeOf("tex_type", formatMask, 3)),
+    toggle("form_rgb", nullptr, "RGB", codeOf("tex_type", formatMask, 4)),
+    toggle("form_rgba", nullptr, "RGBA", codeOf("tex_type", formatMask, 5)),
+    end(),
+    separator("sep2"),
+    radio("depth", "Depth", true),
+    toggle("depth_4", nullptr, "4bit", bits("tex_type", 0, 0)),
+    toggle("depth_8", nullptr, "8bit", bits("tex_type", 0x100, 0x100)),
+    toggle("depth_16", nullptr, "16bit", bits("tex_type", 0x200, 0x200)),
+    toggle("depth_32", nullptr, "32bit", bits("tex_type", 0x400, 0x400)),
+    end(),
+    separator("sep3"),
+    radio("tex_wrap_s", "Wrap_S", true),
+    toggle("wrap_s", nullptr, "WRAP", bits("tex_wrap_s", 0, 0)),
+    toggle("clamp_s", nullptr, "CLAMP", bits("tex_wrap_s", 0x1, 0x1)),
+    toggle("mirror_s", nullptr, "MIRROR", bits("tex_wrap_s", 0x2, 0x2)),
+    end(),
+    separator("sep4"),
+    radio("tex_wrap_t", "Wrap_T", true),
+    toggle("wrap_t", nullptr, "WRAP", bits("tex_wrap_t", 0, 0)),
+    toggle("clamp_t", nullptr, "CLAMP", bits("tex_wrap_t", 0x1, 0x1)),
+    toggle("mirror_t", nullptr, "MIRROR", bits("tex_wrap_t", 0x2, 0x2)),
+    end(),
 };
 
 const TavoField &texField(const char *name) {
@@ -56,12 +52,17 @@ const TavoField &texField(const char *name) {
 u32 correctedDepth(u32 format, u32 depth) {
     switch (format) {
     case 0:
-    case 2: return depth == 0x200 || depth == 0x400 ? 0x100 : depth;
-    case 1: return depth == 0x400 ? 0x200 : depth;
-    case 3: return 0x200;
+    case 2:
+        return depth == 0x200 || depth == 0x400 ? 0x100 : depth;
+    case 1:
+        return depth == 0x400 ? 0x200 : depth;
+    case 3:
+        return 0x200;
     case 4:
-    case 5: return depth == 0 || depth == 0x100 ? 0x200 : depth;
-    default: return depth;
+    case 5:
+        return depth == 0 || depth == 0x100 ? 0x200 : depth;
+    default:
+        return depth;
     }
 }
 
@@ -79,8 +80,17 @@ void traceEnd(const RecordWords &rec) {
 } // namespace
 
 const DialogSpec TexDialog::spec = {
-    "texDialog", TavoKindId::tex, 32, rows, "Tex is changed.\n", "tex name = ", false,
-    {traceListSize, traceItemToggles, traceEnd}, nullptr, nullptr, correctDepth,
+    "texDialog",
+    TavoKindId::tex,
+    32,
+    items,
+    "Tex is changed.\n",
+    "tex name = ",
+    false,
+    {traceListSize, traceItemToggles, traceEnd},
+    nullptr,
+    nullptr,
+    correctDepth,
 };
 const char *const *TexDialog::_defaultResources = defaultResourcesOf(TexDialog::spec);
 
@@ -96,5 +106,10 @@ void TexDialog::createDialog(Widget parent) {
 
 std::string GraphWindow::texChanged(VkPrefItem *item, u32 index) {
     std::printf("Call texChanged.\n");
-    return applyItems(TexDialog::spec, item, index);
+    bool changed = item && item->changed();
+    std::string refusal = applyItems(TexDialog::spec, item, index);
+    // The node's picture is decoded with the record's format and depth.
+    if (changed && refusal.empty())
+        remakeTexturePicture(index);
+    return refusal;
 }

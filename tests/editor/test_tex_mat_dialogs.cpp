@@ -6,6 +6,8 @@
 
 #include "node_dialog_fixture.h"
 
+#include "editor/TavoVkNode.h"
+
 #include <initializer_list>
 #include <vector>
 
@@ -53,6 +55,7 @@ protected:
         pointerClick(item->baseWidget());
     }
     void click(VkPrefDialog *dialog, const char *name) { click(dialog, nullptr, name); }
+    using NodeDialogs::choose;
     // Chooses entry `entry` of an option menu with the real pointer: the menu, then the entry.
     void choose(VkPrefOption *option, int entry) {
         ASSERT_NE(option, nullptr);
@@ -85,8 +88,8 @@ protected:
     void shoot(VkPrefDialog *dialog, const std::string &file) {
         const char *keep = std::getenv("NODE_DIALOG_SHOTS");
         std::string error;
-        EXPECT_TRUE(VkScreenshot::saveWidgets({dialog->shellWidget()}, (keep ? std::string(keep) : folder.dir()) + "/" + file,
-                                              error))
+        EXPECT_TRUE(VkScreenshot::saveWidgets({dialog->shellWidget()},
+                                              (keep ? std::string(keep) : folder.dir()) + "/" + file, error))
             << error;
     }
 
@@ -170,8 +173,9 @@ TEST_F(TexMatDialogs, OddStoredWordsShowAsTheNearestChoiceAndANameChangeStoresTh
             ASSERT_NE(group, nullptr) << radio;
             for (int t = 0; t < group->size(); ++t) {
                 const char *name = group->item(t)->name();
-                bool expected = (c.formOn && std::string(name) == c.formOn) || std::string(name) == c.depthOn ||
-                                std::string(name) == c.sOn || std::string(name) == c.tOn;
+                bool expected = (c.formOn && std::string(name) == c.formOn) ||
+                                std::string(name) == c.depthOn || std::string(name) == c.sOn ||
+                                std::string(name) == c.tOn;
                 EXPECT_EQ(dynamic_cast<VkPrefToggle *>(group->item(t))->getValue(), expected)
                     << "tex_type " << std::hex << c.type << ": " << name;
             }
@@ -194,6 +198,28 @@ TEST_F(TexMatDialogs, OddStoredWordsShowAsTheNearestChoiceAndANameChangeStoresTh
     }
 }
 
+// The node's picture follows the record: an Apply that stores remakes it, one that finds no change
+// does not.
+TEST_F(TexMatDialogs, ATextureApplyRemakesTheNodesPicture) {
+    TexMatScene scene(1);
+    scene.tex[0].type(0x205);
+    openScene(scene.b);
+    choose("Display Texture Image");
+    ASSERT_TRUE(GraphWindow::qDisplayTexImg());
+    auto *node = dynamic_cast<TavoVkNode *>(window->graph()->find("tex_0"));
+    ASSERT_NE(node, nullptr);
+    Pixmap before = node->pmap;
+    ASSERT_NE(before, 0u) << "a 4x4 RGBA 16-bit picture";
+    VkPrefDialog *dialog = doubleClickNode("tex_0");
+    ASSERT_NE(dialog, nullptr);
+    pressApply(dialog);
+    EXPECT_EQ(node->pmap, before) << "nothing changed, nothing remade";
+    click(dialog, "clamp_s");
+    pressApply(dialog);
+    EXPECT_NE(node->pmap, before);
+    EXPECT_NE(node->pmap, 0u);
+}
+
 TEST_F(TexMatDialogs, SceneFormCombinersAreToggleBitsAndNoneOnStoresUnset) {
     TexMatScene scene(1);
     scene.mat[0].type(0).shade(0x12).combiner(0x00010003, 0xFFFFFFFF, 0x0010001F, 0);
@@ -207,7 +233,8 @@ TEST_F(TexMatDialogs, SceneFormCombinersAreToggleBitsAndNoneOnStoresUnset) {
     VkPrefItem *alpha0 = dialog->item()->findItem("tavo_alpha_type0");
     VkPrefItem *alpha1 = dialog->item()->findItem("tavo_alpha_type1");
     ASSERT_TRUE(color0 && color1 && alpha0 && alpha1);
-    auto all = {"vtx", "tri", "prim", "tex0", "tex1", "vtx_alpha", "tri_alpha", "prim_alpha", "tex0_alpha", "tex1_alpha"};
+    auto all = {"vtx",       "tri",       "prim",       "tex0",       "tex1",
+                "vtx_alpha", "tri_alpha", "prim_alpha", "tex0_alpha", "tex1_alpha"};
     EXPECT_EQ(toggles(color0, all), (std::vector<bool>{1, 1, 0, 0, 0, 1, 0, 0, 0, 0}));
     EXPECT_EQ(toggles(color1, all), std::vector<bool>(10, false)) << "unset shows nothing on";
     EXPECT_EQ(toggles(alpha0, all), (std::vector<bool>{1, 1, 1, 1, 1, 0, 0, 0, 0, 1}));
@@ -225,7 +252,8 @@ TEST_F(TexMatDialogs, SceneFormCombinersAreToggleBitsAndNoneOnStoresUnset) {
     testing::internal::CaptureStdout();
     pressApply(dialog);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("APPLY.\nThis is matDialog, index = 0.\nCall matChanged.\nMat is changed.\n"), std::string::npos)
+    EXPECT_NE(out.find("APPLY.\nThis is matDialog, index = 0.\nCall matChanged.\nMat is changed.\n"),
+              std::string::npos)
         << out;
     save();
     ReadBack back(path);
@@ -342,8 +370,9 @@ TEST_F(TexMatDialogs, TypeSwitchClearsTheCombinersAndTheNextDialogShowsTheOtherF
     close(reopened);
     VkPrefDialog *reopenedScene = doubleClickNode("mat_1");
     ASSERT_NE(reopenedScene, nullptr);
-    EXPECT_EQ(toggles(reopenedScene->item()->findItem("tavo_color_type0"), {"vtx", "tri", "prim", "tex0", "tex1"}),
-              std::vector<bool>(5, false));
+    EXPECT_EQ(
+        toggles(reopenedScene->item()->findItem("tavo_color_type0"), {"vtx", "tri", "prim", "tex0", "tex1"}),
+        std::vector<bool>(5, false));
 
     save();
     ReadBack back(path);

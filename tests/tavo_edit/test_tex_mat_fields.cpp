@@ -32,8 +32,10 @@ void setsEveryValueField(const char *word, u32 index, const Header &(*back)(cons
         if (!f.editable())
             continue;
         ++n;
-        std::string text = f.kind == ValueKind::flt ? std::to_string(n) + ".5" : "0x" + std::to_string(n) + "0";
-        u32 word = f.kind == ValueKind::flt ? std::bit_cast<u32>(float(n) + 0.5f) : std::stoul(text, nullptr, 16);
+        std::string text =
+            f.kind == ValueKind::flt ? std::to_string(n) + ".5" : "0x" + std::to_string(n) + "0";
+        u32 word =
+            f.kind == ValueKind::flt ? std::bit_cast<u32>(float(n) + 0.5f) : std::stoul(text, nullptr, 16);
         EXPECT_EQ(set_record_field({&kind, index}, f.name, text), "") << f.name;
         expected.emplace_back(&f, word);
     }
@@ -48,22 +50,20 @@ void setsEveryValueField(const char *word, u32 index, const Header &(*back)(cons
 }
 
 TEST(SetTexMatField, EveryValueFieldIsStoredAndSaved) {
-    setsEveryValueField<Mat_area0>("mat", 0, [](const TavoTables &t, u32 i) -> const Mat_area0 & { return t.mat[i].h; });
-    setsEveryValueField<TexHeader>("tex", 1, [](const TavoTables &t, u32 i) -> const TexHeader & { return t.tex[i].h; });
+    setsEveryValueField<Mat_area0>(
+        "mat", 0, [](const TavoTables &t, u32 i) -> const Mat_area0 & { return t.mat[i].h; });
+    setsEveryValueField<TexHeader>(
+        "tex", 1, [](const TavoTables &t, u32 i) -> const TexHeader & { return t.tex[i].h; });
 }
 
 TEST(SetTexMatField, FieldsThatShapeTheRecordAreRefused) {
     struct Case {
         const char *node, *field, *value, *reason;
     } cases[] = {
-        {"tex_0", "tex_anim", "1", "layout"},
-        {"tex_0", "tex_data_area_size", "4", "size"},
-        {"tex_0", "tex_header_size", "4", "size"},
-        {"tex_0", "tex_name_index", "0", "rename"},
-        {"mat_0", "tex_num", "0", "count"},
-        {"mat_0", "local_light_index", "0", "link"},
-        {"mat_0", "prim_red", "red", "not a number"},
-        {"mat_0", "usr_flag0", "0x1g", "usr_flag0"},
+        {"tex_0", "tex_anim", "1", "layout"},         {"tex_0", "tex_data_area_size", "4", "size"},
+        {"tex_0", "tex_header_size", "4", "size"},    {"tex_0", "tex_name_index", "0", "rename"},
+        {"mat_0", "tex_num", "0", "count"},           {"mat_0", "local_light_index", "0", "link"},
+        {"mat_0", "prim_red", "red", "not a number"}, {"mat_0", "usr_flag0", "0x1g", "usr_flag0"},
         {"tex_2", "tex_type", "1", "no record 2"},
     };
     ASSERT_TRUE(edit_test::load(oneMaterialAndTexture()));
