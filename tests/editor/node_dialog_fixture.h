@@ -164,7 +164,7 @@ protected:
         pointerClick(item->baseWidget());
         std::string command = "xdotool key --delay 5 End key --repeat 60 --delay 5 BackSpace";
         if (!text.empty())
-            command += " type --delay 20 '" + text + "'";
+            command += " type --delay 20 -- '" + text + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
         settle();
     }

@@ -419,7 +419,6 @@ TEST_F(NodeDialogs, OnlyKnownNodesOpenADialog) {
     std::string path = file(objectScene());
     open(path);
     EXPECT_EQ(openDialog("lod_0", "lod_0"), nullptr);
-    EXPECT_EQ(openDialog("tex_0"), nullptr) << "not yet a dialog of its own";
     EXPECT_EQ(openDialog("thing"), nullptr);
     EXPECT_STREQ(openDialog("scene_0", "scene")->name(), "sceneDialog");
 }

@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace node_dialog_test;
+
 // One material per object and one texture per material, so every texture and material has a node.
 struct TexMatScene {
     sb::SceneBuilder b;
