@@ -9,7 +9,8 @@
 
 namespace krimpa {
 
-FastMatcher::FastMatcher(const std::uint8_t *input, std::size_t size) : input_(input), size_(size) {}
+FastMatcher::FastMatcher(const std::uint8_t *input, std::size_t size)
+    : input_(input), size_(size), long_chain_(std::size_t{1} << 15) {}
 
 std::uint64_t FastMatcher::word_at(std::size_t q) const {
     std::uint64_t word = 0;
@@ -26,38 +27,32 @@ std::uint32_t window_start(std::size_t p) {
 }
 } // namespace
 
-// Inserts the positions from `from` up to p into the chosen levels.
-template <bool kShort, bool kLong> void FastMatcher::insert_up_to(std::size_t p, std::size_t &from) {
+// Inserts the positions from `from` up to p into the chosen levels. Inlined: most calls insert
+// a single position, and the call would cost as much as the insert.
+template <bool kShort, bool kLong>
+[[gnu::always_inline]] inline void FastMatcher::insert_up_to(std::size_t p, std::size_t &from) {
     const std::uint32_t w = window_start(p);
     std::size_t q = std::max<std::size_t>(from, w); // positions below the window would be stale at once
     // Away from the end every position has all eight bytes of its word and a whole key for both
     // levels, so the loop over the bulk of the input tests nothing else. The bucket tables are
-    // larger than the nearest cache: the hashes of a batch of positions are worked out first and
-    // their buckets asked for, so that the loads overlap instead of waiting one after another.
+    // larger than the nearest cache: in a long run of inserts, asking for the buckets of a
+    // position a few steps ahead lets those loads overlap instead of waiting one after another.
+    constexpr std::size_t kAhead = 6;
     const std::size_t bulk_end = std::min(p, size_ >= 8 ? size_ - 7 : 0);
-    constexpr std::size_t kBatch = 32;
-    std::uint32_t short_hashes[kBatch], long_hashes[kBatch];
-    while (q < bulk_end) {
-        const std::size_t n = std::min(bulk_end - q, kBatch);
-        for (std::size_t i = 0; i < n; i++) {
-            std::uint64_t word;
-            std::memcpy(&word, input_ + q + i, 8);
-            if constexpr (kShort) {
-                short_hashes[i] = short_.hash(word);
-                short_.prefetch(short_hashes[i]);
-            }
-            if constexpr (kLong) {
-                long_hashes[i] = long_.hash(word);
-                long_.prefetch(long_hashes[i]);
-            }
-        }
-        for (std::size_t i = 0; i < n; i++) {
-            if constexpr (kShort)
-                short_.insert(static_cast<std::uint32_t>(q + i), short_hashes[i], w);
-            if constexpr (kLong)
-                long_.insert(static_cast<std::uint32_t>(q + i), long_hashes[i], w);
-        }
-        q += n;
+    for (; q < bulk_end; q++) {
+        // Near the end of the run the position ahead is held at its last one: a test instead
+        // would be taken or not by the length of the run, which is hard to predict.
+        std::uint64_t word;
+        std::memcpy(&word, input_ + std::min(q + kAhead, bulk_end - 1), 8);
+        if constexpr (kShort)
+            short_.prefetch(short_.hash(word));
+        if constexpr (kLong)
+            long_.prefetch(long_.hash(word));
+        std::memcpy(&word, input_ + q, 8);
+        if constexpr (kShort)
+            short_.insert(static_cast<std::uint32_t>(q), short_.hash(word), w);
+        if constexpr (kLong)
+            long_.insert(static_cast<std::uint32_t>(q), long_.hash(word), w);
     }
     for (; q < p; q++) {
         const std::uint64_t word = word_at(q);
@@ -134,14 +129,14 @@ void FastMatcher::find(std::size_t p, std::size_t &offset, std::size_t &length, 
         return;
     const std::uint64_t word = word_at(p);
     const std::uint32_t short_hash = short_.hash(word);
-    // The next search is often at p + 1 (after a literal, or for the one-step look-ahead): its
-    // buckets are asked for now so that they are at hand by then.
-    if (p + 8 < size_) {
+    // The next search is often at p + 1 (after a literal, or for the one-step look-ahead), and
+    // inserts p first: the buckets both need are asked for now so that they are at hand by then.
+    if (p + 9 <= size_) {
         std::uint64_t next_word;
         std::memcpy(&next_word, input_ + p + 1, 8);
         short_.prefetch(short_.hash(next_word));
         if (long_current)
-            long_.prefetch(long_.hash(next_word));
+            long_.prefetch(long_.hash(word));
     }
     // Positions without any 3-byte match are common; they need no longer level either.
     std::uint32_t oldest, newest;
@@ -150,15 +145,19 @@ void FastMatcher::find(std::size_t p, std::size_t &offset, std::size_t &length, 
     // Starting the walks at at_least - 1 lets the one-byte test past the best so far turn away
     // every candidate that cannot reach at_least, before any comparison of whole words.
     std::size_t best = at_least - 1;
-    if (!long_current && walk(short_, short_hash, p, cap, kShortChain, best, offset)) {
-        if (best >= at_least)
-            length = best;
-        return;
+    if (!(long_current && long_chain_[short_hash])) {
+        if (walk(short_, short_hash, p, cap, kShortChain, best, offset)) {
+            if (best >= at_least)
+                length = best;
+            return;
+        }
+        offset = 0;
+        if (!long_current) {
+            std::fill(long_chain_.begin(), long_chain_.end(), false);
+            insert_up_to<false, true>(p, long_inserted_to_);
+        }
+        long_chain_[short_hash] = true;
     }
-    // A long chain: the long level is brought up to date and kept so for a window's length.
-    offset = 0;
-    if (!long_current)
-        insert_up_to<false, true>(p, long_inserted_to_);
     long_expires_ = p + kWindow;
     if (cap >= kLongKey) {
         const std::size_t need = std::max(kLongKey, at_least);
