@@ -4,7 +4,7 @@
 
 #include "krimpa/container.h"
 
-#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,76 +14,97 @@ namespace krimpa {
 // Hash chains over the first K bytes of each position, oldest first, trimmed lazily to the window.
 //
 // Invariant: a bucket lists, in increasing order, every inserted position with its hash that is
-// still in the window, possibly preceded by positions that have left it (below w). Those stale
-// ones are dropped from the front whenever the bucket is touched. If the newest entry has left
-// the window the whole list has, and the bucket counts as empty. A bucket whose newest entry is
-// in the window was last trimmed less than 4096 positions ago, so every entry is less than 8192
-// positions old and its link in the 16384-slot ring has not been reused. Leaving positions thus
-// cost nothing until their bucket is used again, and never a separate visit to the bucket.
+// still in the window, possibly preceded by positions that have left it (below w). A search
+// drops those stale ones from the front of the bucket it uses; an insert drops them only once
+// the oldest is a window's length out of the window. If the newest entry has left the window the
+// whole list has, and the bucket counts as empty. The newest entry of a bucket still in use was
+// inserted less than 4096 positions ago, and that insert left no entry more than 8192 positions
+// older than itself, so every entry is less than 12288 positions old: its link in the
+// 16384-slot ring has not been reused, and no other bucket's insert can have written there (that
+// would take a newest entry 16384 positions older, long out of the window). The list ends at the
+// bucket's newest entry, whose link is never read, so an insert writes only the link of the
+// entry before it. Leaving positions thus cost nothing until their bucket is used again, and
+// never a separate visit to the bucket.
+//
+// A link holds the distance to the next entry, which is below the window's length (a link is
+// only written while the previous entry is in the window), so it fits in 16 bits and both
+// levels' rings together fit in the nearest cache beside the window itself.
 //
 // Keys arrive as the eight bytes at the position (fewer, zero-filled, near the end), loaded once
-// and shared by every level; each level masks off its own K bytes.
-class WindowChains {
+// and shared by both levels; each level hashes its own K bytes.
+template <std::size_t K> class WindowChains {
 public:
-    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    static_assert(K >= 1 && K <= 8);
 
-    WindowChains(std::size_t size, std::size_t key_length);
-    // Appends q; w is the start of the window of the next search.
-    void insert(std::size_t q, std::uint64_t word, std::size_t w);
-    // The oldest position in the window [w, ...) with the key's hash, or kNone.
-    std::uint32_t oldest_in_window(std::uint64_t word, std::size_t w);
-    std::uint32_t next(std::uint32_t q) const { return next_[q & (kRing - 1)]; }
-    std::size_t key_length() const { return key_length_; }
-    void prefetch(std::uint64_t word) const { __builtin_prefetch(&buckets_[hash(word)]); }
+    WindowChains() : buckets_(std::size_t{1} << kHashBits), next_(kRing + 1) {}
+
+    static std::uint32_t hash(std::uint64_t word) {
+        // Only the key's bytes may reach the product, and they go to its top end, where the
+        // high bits of the multiply depend on all of them.
+        const std::uint64_t key =
+            std::endian::native == std::endian::little ? word << (64 - 8 * K) : word >> (64 - 8 * K);
+        return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
+    }
+
+    // Appends q to bucket h; w is the start of the window of the next search. Whether the
+    // bucket is still in use is close to a coin toss on text, so it is settled without a branch:
+    // a bucket begun afresh writes its dead link to a spare slot. Stale entries are dropped here
+    // only once they are a window's length out of it, all at once: dropping them as they leave,
+    // one or two at a time, would be a branch as unpredictable.
+    void insert(std::uint32_t q, std::uint32_t h, std::uint32_t w) {
+        Bucket &b = buckets_[h];
+        const std::uint32_t newest = b.newest;
+        const std::uint32_t live = newest - w < kWindow ? ~0u : 0u; // all ones or none
+        if (live != 0 && b.oldest + kWindow < w) [[unlikely]]
+            trim_front(b, w);
+        next_[(newest & (kRing - 1) & live) | (kRing & ~live)] = static_cast<std::uint16_t>(q - newest);
+        b.oldest = (b.oldest & live) | (q & ~live);
+        b.newest = q;
+    }
+
+    // The oldest and newest positions of bucket h in the window [w, ...); false when it has none.
+    bool chain(std::uint32_t h, std::uint32_t w, std::uint32_t &oldest, std::uint32_t &newest) {
+        Bucket &b = buckets_[h];
+        if (!trim(b, w))
+            return false;
+        oldest = b.oldest;
+        newest = b.newest;
+        return true;
+    }
+
+    // The entry after q, which must not be its bucket's newest.
+    std::uint32_t next(std::uint32_t q) const { return q + next_[q & (kRing - 1)]; }
+
+    void prefetch(std::uint32_t h) const { __builtin_prefetch(&buckets_[h], 1); }
 
 private:
     // Fewer, larger buckets cost more in collisions walked than they save in cache misses.
     static constexpr unsigned kHashBits = 15;
-    static constexpr std::size_t kRing = 16384;
+    static constexpr std::size_t kRing = 4 * kWindow;
 
+    // An empty bucket's newest is far enough from every window start to fail the window test.
     struct Bucket {
-        std::uint32_t oldest = kNone;
-        std::uint32_t newest = kNone;
+        std::uint32_t oldest = 0;
+        std::uint32_t newest = 0xFFFFFFFFu;
     };
 
-    std::uint32_t hash(std::uint64_t word) const {
-        return static_cast<std::uint32_t>(((word & key_mask_) * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
+    // Drops stale entries from the front; false when none is left. Entries precede the search,
+    // so newest - w is below the window's length exactly when newest is in the window; stale and
+    // empty ones wrap around to large values (positions stay below 2^32 - 1).
+    bool trim(Bucket &b, std::uint32_t w) const {
+        if (b.newest - w >= kWindow)
+            return false;
+        trim_front(b, w);
+        return true;
     }
-    // Drops stale entries from the front; false when none is left.
-    bool trim(Bucket &b, std::size_t w) const;
+    void trim_front(Bucket &b, std::uint32_t w) const {
+        while (b.oldest < w)
+            b.oldest = next(b.oldest);
+    }
 
-    std::size_t size_;
-    std::size_t key_length_;
-    std::uint64_t key_mask_;
     std::vector<Bucket> buckets_;
-    std::vector<std::uint32_t> next_;
+    std::vector<std::uint16_t> next_; // and a spare slot at the end
 };
-
-// Inline: these run for every input byte.
-inline bool WindowChains::trim(Bucket &b, std::size_t w) const {
-    if (b.newest == kNone || b.newest < w)
-        return false;
-    while (b.oldest < w)
-        b.oldest = next(b.oldest);
-    return true;
-}
-
-inline void WindowChains::insert(std::size_t q, std::uint64_t word, std::size_t w) {
-    if (q + key_length_ > size_)
-        return;
-    Bucket &b = buckets_[hash(word)];
-    next_[q & (kRing - 1)] = kNone;
-    if (trim(b, w))
-        next_[b.newest & (kRing - 1)] = static_cast<std::uint32_t>(q);
-    else
-        b.oldest = static_cast<std::uint32_t>(q);
-    b.newest = static_cast<std::uint32_t>(q);
-}
-
-inline std::uint32_t WindowChains::oldest_in_window(std::uint64_t word, std::size_t w) {
-    Bucket &b = buckets_[hash(word)];
-    return trim(b, w) ? b.oldest : kNone;
-}
 
 // Searches chains of long keys first. A level with key length K holds every position whose
 // match is K bytes or longer, so when its walk finds one, the longest match is among its
@@ -98,11 +119,13 @@ inline std::uint32_t WindowChains::oldest_in_window(std::uint64_t word, std::siz
 // often as 8-byte ones, walk longer without it (about twice as long, still bounded by the window).
 //
 // Most searches need only the 3-byte level: when its chain in the window is short, walking all
-// of it is the whole search. The longer levels are therefore filled only when a long chain needs
-// them, catching up on the positions of the window they have not seen; once used they are kept
-// current for a window's length. On data that seldom repeats they are hardly ever filled. A
+// of it is the whole search. The long level is therefore filled only when a long chain needs it,
+// catching up on the positions of the window it has not seen; once used it is kept current for
+// a window's length after its last use. On data that seldom repeats it is hardly ever filled. A
 // catch-up inserts positions with the window start of a later search, as every insert does, so
-// the chain invariant above holds for them as well.
+// the chain invariant above holds for it as well. While the long level is current, a 3-byte
+// bucket once found too long to walk goes straight to the long level: walking the first dozen
+// of its entries again and again would mostly be thrown away.
 //
 // Positions passed to find() must not decrease.
 class FastMatcher {
@@ -115,18 +138,23 @@ public:
 
 private:
     static constexpr std::size_t kShortChain = 12;
+    static constexpr std::size_t kLongKey = 6;
 
-    void insert_up_to(std::size_t p, std::size_t first_level, std::size_t end_level, std::size_t &from);
-    bool walk(WindowChains &level, std::uint64_t word, std::size_t p, std::size_t cap, std::size_t max_steps,
+    template <bool kShort, bool kLong> void insert_up_to(std::size_t p, std::size_t &from);
+    template <std::size_t K>
+    bool walk(WindowChains<K> &level, std::uint32_t h, std::size_t p, std::size_t cap, std::size_t max_steps,
               std::size_t &best, std::size_t &offset);
     std::uint64_t word_at(std::size_t q) const;
     std::size_t common_length(std::size_t q, std::size_t p, std::size_t limit) const;
 
     const std::uint8_t *input_;
     std::size_t size_;
-    std::array<WindowChains, 2> levels_; // keys of 6 and 3 bytes
-    std::size_t short_inserted_to_ = 0;  // positions below this are in the 3-byte level ...
-    std::size_t long_inserted_to_ = 0;   // ... and below this in the 6-byte one
+    WindowChains<kLongKey> long_;
+    WindowChains<kMinMatch> short_;
+    std::size_t short_inserted_to_ = 0; // positions below this are in the 3-byte level ...
+    std::size_t long_inserted_to_ = 0;  // ... and below this in the 6-byte one
+    std::size_t long_expires_ = 0;      // searches before this keep the 6-byte level current
+    std::vector<bool> long_chain_;      // 3-byte buckets found too long since the level became current
 };
 
 } // namespace krimpa

@@ -7,6 +7,11 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace krimpa {
 
@@ -22,6 +27,9 @@ public:
         enc_.flags.reserve(size / 32 + 1);
         enc_.links.reserve(size / 3 + 1);
         enc_.bytes.reserve(size + size / 18 + 1);
+        use_large_pages(enc_.flags);
+        use_large_pages(enc_.links);
+        use_large_pages(enc_.bytes);
         enc_.flags.push_back(0);
     }
 
@@ -48,6 +56,20 @@ public:
     }
 
 private:
+    // Megabytes of output fault in a page at a time, and on some hosts a fault costs as much as
+    // compressing a few kilobytes. Large pages, where the system offers them, need far fewer.
+    template <class T> static void use_large_pages([[maybe_unused]] std::vector<T> &area) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        constexpr std::uintptr_t kLarge = std::uintptr_t{1} << 21;
+        const auto begin = reinterpret_cast<std::uintptr_t>(area.data());
+        const std::uintptr_t end = begin + area.capacity() * sizeof(T);
+        const std::uintptr_t first = (begin + kLarge - 1) & ~(kLarge - 1);
+        const std::uintptr_t last = end & ~(kLarge - 1);
+        if (first < last)
+            madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#endif
+    }
+
     void advance() {
         mask_ >>= 1;
         if (mask_ != 0)
