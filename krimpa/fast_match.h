@@ -5,6 +5,7 @@
 #include "krimpa/container.h"
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -55,6 +56,8 @@ public:
         Bucket &b = buckets_[h];
         const std::uint32_t newest = b.newest;
         const std::uint32_t live = newest - w < kWindow ? ~0u : 0u; // all ones or none
+        // Positions arrive in increasing order and a live link spans less than the ring.
+        assert(live == 0 || (q > newest && q - newest < kRing));
         if (live != 0 && b.oldest + kWindow < w) [[unlikely]]
             trim_front(b, w);
         next_[(newest & (kRing - 1) & live) | (kRing & ~live)] = static_cast<std::uint16_t>(q - newest);

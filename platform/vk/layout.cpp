@@ -3,6 +3,7 @@
 #include "platform/vk/layout_internal.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <numeric>
 #include <unordered_map>
@@ -172,6 +173,8 @@ std::vector<int> assignLayers(const Acyclic &a) {
     int top = n ? *std::min_element(layer.begin(), layer.end()) : 0;
     for (int &l : layer)
         l -= top;
+    for ([[maybe_unused]] auto [u, w] : a.edges)
+        assert(layer[w] > layer[u]);
     return layer;
 }
 
