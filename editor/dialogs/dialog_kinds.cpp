@@ -1,7 +1,13 @@
 #include "editor/dialogs/dialog_kinds.h"
 
 #include "editor/GraphWindow.h"
+#include "editor/dialogs/anim_dialog.h"
+#include "editor/dialogs/cam_dialog.h"
+#include "editor/dialogs/env_dialog.h"
+#include "editor/dialogs/light_dialog.h"
+#include "editor/dialogs/lod_dialog.h"
 #include "editor/dialogs/obj_dialog.h"
+#include "editor/dialogs/part_dialog.h"
 #include "editor/dialogs/scene_dialog.h"
 #include "editor/dialogs/shape_dialog.h"
 
@@ -21,6 +27,18 @@ constexpr NodeDialogKind kinds[] = {
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.shapeChanged(items, index); }},
     {"objDialog", OBJ_TAG, nullptr, makeDialog<ObjDialog>,
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.objChanged(items, index); }},
+    {"camDialog", CAM_TAG, nullptr, makeDialog<CamDialog>,
+     [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.camChanged(items, index); }},
+    {"envDialog", ENV_TAG, nullptr, makeDialog<EnvDialog>,
+     [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.envChanged(items, index); }},
+    {"lightDialog", LIGHT_TAG, nullptr, makeDialog<LightDialog>,
+     [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.lightChanged(items, index); }},
+    {"partDialog", PART_TAG, nullptr, makeDialog<PartDialog>,
+     [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.partChanged(items, index); }},
+    {"animDialog", ANIM_GROUP_TAG, nullptr, makeDialog<AnimDialog>,
+     [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.animChanged(items, index); }},
+    {"lodDialog", 0, "LOD", makeDialog<LodDialog>,
+     [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.lodChanged(items, index); }},
 };
 
 } // namespace
