@@ -332,11 +332,16 @@ TEST_F(SceneDialogsMore, FixturesShowThreeLevelsOneLevelAndAnUnnamedType) {
     EXPECT_EQ(baseOf(anim, "anim_type"), "animation type = ");
     EXPECT_EQ(baseOf(anim, "frame_rate"), "frame rate = 12");
 
-    // The level count the object has when Apply runs bounds what is written; the third level's
-    // untouched distance keeps its bits.
+    // The level count the object has when Apply runs bounds what is written: a level the table
+    // lost while the dialog was open is not written.
     editMode();
     find<VkPrefText>(three, "lod_link1")->edit("0");
+    find<VkPrefText>(three, "lod_dist2")->edit("7");
+    tavo_tables.obj[0].h.obj_lod_num = 2;
     apply(three);
+    EXPECT_EQ(tavo_tables.obj[0].obj_lod_link[1], 0u);
+    EXPECT_EQ(tavo_tables.obj[0].obj_lod_dist[2], 100.0f);
+    tavo_tables.obj[0].h.obj_lod_num = 3;
     find<VkPrefText>(three, "lod_dist2")->edit("bad");
     apply(three);
     ASSERT_EQ(warnings().size(), 1u);
@@ -346,7 +351,7 @@ TEST_F(SceneDialogsMore, FixturesShowThreeLevelsOneLevelAndAnUnnamedType) {
     EXPECT_TRUE(back.clean()) << back.dump;
     EXPECT_EQ(back.t.obj[0].obj_lod_link[1], 0u);
     EXPECT_EQ(bits(back.t.obj[0].obj_lod_dist[0]), bits(1.0f / 3));
-    EXPECT_EQ(back.t.obj[0].obj_lod_dist[2], 100.0f);
+    EXPECT_EQ(back.t.obj[0].obj_lod_dist[2], 100.0f) << "the refused Apply stored nothing";
 }
 
 // A picture of each dialog on the example scene. NODE_DIALOG_SHOTS names a folder to keep them in.
