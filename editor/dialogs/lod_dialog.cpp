@@ -100,19 +100,21 @@ std::string LodDialog::apply(VkPrefItem *list, u32 index) {
     VkPrefGroup *links = column(list, "lod_link_group");
     // The texts built for the levels the object had then, and the levels it has now: only those
     // both hold are read and written.
-    u32 count = std::min<u32>(levels.count, dists && links ? u32(std::min(dists->size(), links->size())) : 0);
+    u32 count = dists && links ? std::min(levels.count, u32(std::min(dists->size(), links->size()))) : 0;
     std::vector<u32> dist(count), link(count);
+    for (u32 l = 0; l < count; ++l) {
+        dist[l] = std::bit_cast<u32>(levels.dist[l]);
+        link[l] = levels.link[l];
+    }
     for (int i = 0; i < group->size(); ++i) {
         VkPrefItem *top = group->item(i);
         traceListItem(top, false, 0);
-        if (std::string(top->name()) != "lod_set")
+        if (std::string(top->name()) != "lod_set" || !dists || !links)
             continue;
         std::printf("%s,\t%s\n", dists->name(), links->name());
         for (u32 l = 0; l < count; ++l) {
             auto *distText = dynamic_cast<VkPrefText *>(dists->item(int(l)));
             auto *linkText = dynamic_cast<VkPrefText *>(links->item(int(l)));
-            dist[l] = std::bit_cast<u32>(levels.dist[l]);
-            link[l] = levels.link[l];
             // Untouched texts keep the stored bits: "%g" shows six digits of a distance.
             if (distText && distText->changed() && !parse_float(distText->getValue(), dist[l], reason))
                 return levelName("lod_dist", l) + ": " + reason;
