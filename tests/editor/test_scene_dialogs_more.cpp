@@ -23,10 +23,27 @@ protected:
         editMode();
         return path;
     }
+    // A real double click on the node when it lies in the graph's view, else the route the double
+    // click takes (a large scene's layout leaves some nodes scrolled out of the view).
     VkPrefDialog *dialogOf(const char *node) {
-        if (!haveXdotool())
+        VkNode *n = window->graph()->find(node);
+        if (!haveXdotool() || !n || !inView(n->baseWidget()))
             return openDialog(node);
         return doubleClickNode(node);
+    }
+    bool inView(Widget w) {
+        Widget view = window->graph()->baseWidget();
+        if (!viewable(w) || !viewable(view))
+            return false;
+        Display *dpy = XtDisplay(w);
+        int x = 0, y = 0, vx = 0, vy = 0;
+        Window child;
+        XTranslateCoordinates(dpy, XtWindow(w), DefaultRootWindow(dpy), w->core.width / 2, w->core.height / 2, &x,
+                              &y, &child);
+        XTranslateCoordinates(dpy, XtWindow(view), DefaultRootWindow(dpy), 0, 0, &vx, &vy, &child);
+        // Away from the view's edges, where the scroll bars lie.
+        constexpr int bars = 30;
+        return x > vx && y > vy && x < vx + view->core.width - bars && y < vy + view->core.height - bars;
     }
     // Types into a text field: real keys when xdotool is there, else the item's own edit.
     void type(VkPrefDialog *dialog, const char *item, const char *text) {
