@@ -32,7 +32,9 @@ const char usage_text[] = "usage: tavoedit FILE [-o OUT] EDIT...\n"
                           "    link PARENT CHILD                       add a link\n"
                           "    unlink PARENT CHILD                     delete a link\n"
                           "    relink PARENT CHILD NEWPARENT NEWCHILD  move one end of a link\n"
-                          "  NODE is a node name as the editor shows it (obj_3, scene_0).\n";
+                          "  NODE is a node name as the editor shows it (obj_3, scene_0).\n"
+                          "  FIELD is a field name of the record (obj_pri, cam_fovy); an object's levels of\n"
+                          "  detail are lod_distN and lod_linkN, N from 0 (set obj_5 lod_dist1 200).\n";
 
 const EditCommand *find_edit(const char *word) {
     for (const EditCommand &c : edit_commands)

@@ -2,7 +2,13 @@
 
 #include "editor/GraphWindow.h"
 #include "editor/dialogs/mat_dialog.h"
+#include "editor/dialogs/anim_dialog.h"
+#include "editor/dialogs/cam_dialog.h"
+#include "editor/dialogs/env_dialog.h"
+#include "editor/dialogs/light_dialog.h"
+#include "editor/dialogs/lod_dialog.h"
 #include "editor/dialogs/obj_dialog.h"
+#include "editor/dialogs/part_dialog.h"
 #include "editor/dialogs/scene_dialog.h"
 #include "editor/dialogs/shape_dialog.h"
 #include "editor/dialogs/tex_dialog.h"
@@ -27,6 +33,18 @@ constexpr NodeDialogKind kinds[] = {
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.objChanged(items, index); }},
     {"matDialog", MAT_TAG, nullptr, makeDialog<MatDialog>,
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.matChanged(items, index); }},
+    {"camDialog", CAM_TAG, nullptr, makeDialog<CamDialog>,
+     [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.camChanged(items, index); }},
+    {"envDialog", ENV_TAG, nullptr, makeDialog<EnvDialog>,
+     [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.envChanged(items, index); }},
+    {"lightDialog", LIGHT_TAG, nullptr, makeDialog<LightDialog>,
+     [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.lightChanged(items, index); }},
+    {"partDialog", PART_TAG, nullptr, makeDialog<PartDialog>,
+     [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.partChanged(items, index); }},
+    {"animDialog", ANIM_GROUP_TAG, nullptr, makeDialog<AnimDialog>,
+     [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.animChanged(items, index); }},
+    {"lodDialog", 0, "LOD", makeDialog<LodDialog>,
+     [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.lodChanged(items, index); }},
 };
 
 } // namespace

@@ -155,9 +155,9 @@ constexpr TavoField cam_fields[] = {
     FIELD(Cam_area0, cam_fovy, flt, R::value),
     FIELD(Cam_area0, cam_aspect, flt, R::value),
     FIELD(Cam_area0, cam_scale, flt, R::value),
-    FIELD(Cam_area0, cam_lookat_obj, dec, R::link),
-    FIELD(Cam_area0, cam_eye_obj, dec, R::link),
-    FIELD(Cam_area0, cam_up_obj, dec, R::link),
+    FIELD(Cam_area0, cam_lookat_obj, dec, R::value),
+    FIELD(Cam_area0, cam_eye_obj, dec, R::value),
+    FIELD(Cam_area0, cam_up_obj, dec, R::value),
     FIELD(Cam_area0, korvane_extension_block_size, dec, R::ext),
     FIELD(Cam_area0, user_extension_block_size, dec, R::ext),
 };

@@ -1,5 +1,6 @@
 #include "tavo/edit/record_edit.h"
 
+#include "tavo/edit/lod.h"
 #include "tavo/edit/names.h"
 #include "tavo/edit/value_text.h"
 
@@ -62,6 +63,11 @@ std::string rename_record(const NodeRef &node, const std::string &text) {
 }
 
 std::string set_record_field(const NodeRef &node, std::string_view field, std::string_view value) {
+    bool dist = false;
+    u32 level = 0;
+    // An object's levels of detail live in arrays beside its fixed part, one field name per level.
+    if (node.kind->id == TavoKindId::obj && parse_lod_field(field, dist, level))
+        return set_lod_field(node.index, field, value);
     const TavoField *f = node.kind->field(field);
     if (!f)
         return std::string(node.kind->word) + " records have no field " + std::string(field);

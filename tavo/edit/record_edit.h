@@ -20,6 +20,7 @@ std::string parse_node(std::string_view name, NodeRef &node);
 std::string rename_record(const NodeRef &node, const std::string &text);
 
 // Sets the field named `field` (as in the file layout) of the record to `value`, read as the
-// dialogs read text: a whole number in base 0 for word fields, a float for float fields. Tags, own
+// dialogs read text: a whole number in base 0 for word fields, a float for float fields. An
+// object's levels of detail are its fields lod_distN and lod_linkN (N from 0). Tags, own
 // indices, sizes, counts, links, name indices and extension lengths are refused.
 std::string set_record_field(const NodeRef &node, std::string_view field, std::string_view value);

@@ -163,6 +163,7 @@ protected:
     void pointerType(VkPrefItem *item, const std::string &text) {
         pointerClick(item->baseWidget());
         std::string command = "xdotool key --delay 5 End key --repeat 60 --delay 5 BackSpace";
+        // "--": a text with a leading minus ("-1") is not an option of xdotool's.
         if (!text.empty())
             command += " type --delay 20 -- '" + text + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);

@@ -1,0 +1,55 @@
+#include "editor/dialogs/light_dialog.h"
+
+#include "editor/GraphWindow.h"
+#include "editor/dialogs/item_trace.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using namespace rows;
+
+// The ambient colour is stored on every Apply; the type and the number of lights only shown, since
+// they decide the layout of the light records that follow.
+constexpr ItemSpec items[] = {
+    separator("sep1"),
+    group("ambi", "ambient light", false),
+    text("ambi_r", "ambi_r", 20, textOf("ambient_r")),
+    text("ambi_g", "ambi_g", 20, textOf("ambient_g")),
+    text("ambi_b", "ambi_b", 20, textOf("ambient_b")),
+    end(),
+    separator("sep2"),
+    label("dir_light_num", "number of dir/pos lights", nullptr),
+    label("light_type", "light type", nullptr),
+};
+
+} // namespace
+
+const DialogSpec LightDialog::spec = {
+    "lightDialog", TavoKindId::light, 32, items, "Light is changed.\n", "light name = ", true,
+    {traceListBegin, traceListItem, nullptr},
+};
+const char *const *LightDialog::_defaultResources = defaultResourcesOf(LightDialog::spec);
+
+LightDialog::LightDialog(const char *name, u32 index) : TavoNodeDialog(name, index) {}
+
+LightDialog::~LightDialog() = default;
+
+void LightDialog::createDialog(Widget parent) {
+    createTableDialog(*this, parent, spec, node_index, [&] { VkPrefDialog::createDialog(parent); });
+    std::string reason;
+    RecordWords rec = find_record(kind_of(spec.kind), node_index, reason);
+    if (!rec.words)
+        return;
+    const LightHeader &h = *reinterpret_cast<const LightHeader *>(rec.words);
+    std::printf("%d\n\n", static_cast<int>(h.dir_light_num));
+    std::string count = "number of dir/pos lights = " + std::to_string(static_cast<int>(h.dir_light_num));
+    item()->findItem("dir_light_num")->setBaseText(count.c_str());
+    item()->findItem("light_type")->setBaseText(h.light_type == 0 ? "light type = Directional"
+                                                                  : "light type = Positional");
+}
+
+std::string GraphWindow::lightChanged(VkPrefItem *item, u32 index) {
+    return applyItems(LightDialog::spec, item, index);
+}

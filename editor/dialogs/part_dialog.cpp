@@ -1,0 +1,22 @@
+#include "editor/dialogs/part_dialog.h"
+
+#include "editor/GraphWindow.h"
+#include "editor/dialogs/item_trace.h"
+
+const DialogSpec PartDialog::spec = {
+    "partDialog", TavoKindId::part, 32, {}, "Part is changed.\n", "part name = ", true,
+    {traceListBegin, traceListItem, nullptr},
+};
+const char *const *PartDialog::_defaultResources = defaultResourcesOf(PartDialog::spec);
+
+PartDialog::PartDialog(const char *name, u32 index) : TavoNodeDialog(name, index) {}
+
+PartDialog::~PartDialog() = default;
+
+void PartDialog::createDialog(Widget parent) {
+    createTableDialog(*this, parent, spec, node_index, [&] { VkPrefDialog::createDialog(parent); });
+}
+
+std::string GraphWindow::partChanged(VkPrefItem *item, u32 index) {
+    return applyItems(PartDialog::spec, item, index);
+}
