@@ -1,12 +1,12 @@
 #include "editor/dialogs/dialog_kinds.h"
 
 #include "editor/GraphWindow.h"
-#include "editor/dialogs/mat_dialog.h"
 #include "editor/dialogs/anim_dialog.h"
 #include "editor/dialogs/cam_dialog.h"
 #include "editor/dialogs/env_dialog.h"
 #include "editor/dialogs/light_dialog.h"
 #include "editor/dialogs/lod_dialog.h"
+#include "editor/dialogs/mat_dialog.h"
 #include "editor/dialogs/obj_dialog.h"
 #include "editor/dialogs/part_dialog.h"
 #include "editor/dialogs/scene_dialog.h"
