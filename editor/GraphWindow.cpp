@@ -33,6 +33,9 @@ VkMenuDesc GraphWindow::fileMenuPane[] = {
 VkMenuDesc GraphWindow::editMenuPane[] = {
     {TOGGLE, "Edit Mode", &forward<&GraphWindow::edit>},
     {ACTION, "Delete Link", &forward<&GraphWindow::deleteLinkMenu>},
+    {SEPARATOR, "undoSeparator"},
+    {ACTION, "Undo", &forward<&GraphWindow::undoMenu>},
+    {ACTION, "Redo", &forward<&GraphWindow::redoMenu>},
     {END, nullptr},
 };
 VkMenuDesc GraphWindow::viewMenuPane[] = {
@@ -59,6 +62,7 @@ GraphWindow::GraphWindow(const char *name) : VkWindow(name) {
     addMenuPane("Edit", editMenuPane);
     addMenuPane("View", viewMenuPane);
     addMenuPane("Ovi tool", convertMenuPane);
+    setAccelerators();
 
     _graph = new VkGraph("graph", mainWindowWidget());
     Widget gw = _graph->graphWidget();
@@ -79,6 +83,7 @@ GraphWindow::GraphWindow(const char *name) : VkWindow(name) {
     _displayTexImg = displayTexImgResource();
     setTextureToggle(_displayTexImg);
     make256table(theApplication->display(), c256);
+    updateTitle();
 }
 
 GraphWindow::~GraphWindow() {
@@ -105,10 +110,6 @@ void GraphWindow::print(Widget, XtPointer) {
     _graph->saveToFile();
 }
 
-
-void GraphWindow::quitMenu(Widget, XtPointer) {
-    theApplication->quitYourself();
-}
 
 void GraphWindow::setDefaultMenu(Widget, XtPointer) {
     _displayTexImg = False;

@@ -9,8 +9,14 @@
 
 #include <X11/Intrinsic.h>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
+
+namespace history {
+struct Arc;
+}
 
 class TavoVkNode;
 class VkComponent;
@@ -87,6 +93,15 @@ public:
     Widget lastNewArcFrom() const { return _lastNewArcFrom; }
     Widget lastNewArcTo() const { return _lastNewArcTo; }
 
+    // Undo and Redo (GraphWindow_history.cpp). Every accepted change is one step; the title
+    // carries a mark while the tables differ from what was last opened or saved.
+    void undoMenu(Widget w, XtPointer callData);
+    void redoMenu(Widget w, XtPointer callData);
+    bool unsavedChanges() const;
+    // Asks before unsaved changes are dropped; true when there are none or the user agreed.
+    bool okToDiscard();
+    void handleWmDeleteMessage() override;
+
     static Boolean qDisplayTexImg() { return _displayTexImg; }
     static void notDisplayTexImg() { _displayTexImg = False; }
     static unsigned char getColor256(int i) { return c256[i & 0xff]; }
@@ -134,6 +149,16 @@ private:
     // Posts the warning of a refused link edit, with the tables' reason on a line of its own.
     void warnRefused(const char *warning);
     void refreshSubtree(VkNode *node);
+    void setAccelerators();
+    // A step around a table operation: begun with the parents whose arcs it may change, ended
+    // with whether the tables accepted it (a refusal leaves no step).
+    void beginStep(std::initializer_list<TavoVkNode *> parents);
+    void endStep(bool done);
+    // Shows each arc of an undone or redone step as the tables now hold it.
+    void syncArcs(const std::vector<history::Arc> &arcs);
+    void markSaved();
+    void forgetHistory();
+    void updateTitle();
 
     VkGraph *_graph = nullptr;
     std::string fname; // empty until Open or Save As
@@ -144,6 +169,7 @@ private:
     // Which scene each node dialog was opened on: Open and New start a new scene, and a dialog of
     // an earlier one must not store into the tables of the current one.
     unsigned _scene = 0;
+    unsigned long _savedState = 0; // the history's state when the tables were last opened or saved
     std::map<const VkPrefDialog *, unsigned> _dialogScene;
 
     static Boolean _displayTexImg;

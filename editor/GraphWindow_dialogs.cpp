@@ -10,6 +10,7 @@
 #include "editor/dialogs/shape_dialog.h"
 #include "platform/vk/SgGraph.h"
 #include "platform/vk/VkDialogs.h"
+#include "tavo/edit/history.h"
 #include "tavo/edit/node_name.h"
 
 #include <Xm/Xm.h>
@@ -90,8 +91,12 @@ void GraphWindow::applyChanges(VkPrefDialog *pd, int, int) {
     auto opened = _dialogScene.find(pd);
     if (opened == _dialogScene.end() || opened->second != _scene)
         refusal = "This dialog belongs to a file that is no longer open: nothing was stored.";
-    else
+    else {
+        // One Apply is one undo step, whatever the dialog stored (fields, a name).
+        history::begin();
         refusal = kind->apply(*this, pd->item(), index);
+        endStep(refusal.empty());
+    }
     if (refusal.empty())
         return;
     pd->keepChanges();

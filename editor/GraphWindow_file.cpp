@@ -32,13 +32,18 @@ std::string readFailure(const TavoError &error, int savedErrno) {
 } // namespace
 
 void GraphWindow::newGraph() {
+    if (!okToDiscard())
+        return;
     if (theQuestionDialog->postAndWait("All data is deleted. OK?") != VkDialogManager::OK)
         return;
     ++_scene;
     _graph->tearDownGraph();
+    forgetHistory();
 }
 
 void GraphWindow::open(Widget, XtPointer) {
+    if (!okToDiscard())
+        return;
     if (theFileSelectionDialog->choose("Open") != VkDialogManager::OK || !theFileSelectionDialog->fileName()) {
         std::printf("User canceled.\n");
         return;
@@ -60,6 +65,7 @@ void GraphWindow::openFile(const char *path) {
     }
     fname = path;
     ++_scene;
+    forgetHistory();
     std::printf("File name: %s\n", path);
 
     // Without the listing the graph would stay empty with no word why.
@@ -113,8 +119,10 @@ int GraphWindow::tavosave(const char *path) {
 
 bool GraphWindow::saveTo(const char *path) {
     errno = 0;
-    if (tavosave(path) == 0)
+    if (tavosave(path) == 0) {
+        markSaved();
         return true;
+    }
     int savedErrno = errno;
     warn("Can't write TAVO File!", path, savedErrno ? std::strerror(savedErrno) : "the file could not be written");
     return false;

@@ -6,6 +6,7 @@
 #include "editor/TavoVkNode.h"
 #include "platform/vk/SgGraph.h"
 #include "platform/vk/VkDialogs.h"
+#include "tavo/edit/history.h"
 #include "tavo/edit/links.h"
 
 #include <Xm/Xm.h>
@@ -51,19 +52,30 @@ void GraphWindow::refreshSubtree(VkNode *node) {
 
 int GraphWindow::tavoAddLink(TavoVkNode *parent, TavoVkNode *child) {
     _linkRefusal.clear();
-    return ::tavoAddLink(parent->name(), child->name(), &_linkRefusal);
+    beginStep({parent});
+    history::note_arc(parent->name(), child->name());
+    int done = ::tavoAddLink(parent->name(), child->name(), &_linkRefusal);
+    endStep(done);
+    return done;
 }
 
 int GraphWindow::tavoModifyLink(TavoVkNode *oldParent, TavoVkNode *oldChild, TavoVkNode *newParent,
                                 TavoVkNode *newChild) {
     _linkRefusal.clear();
-    return ::tavoModifyLink(oldParent->name(), oldChild->name(), newParent->name(), newChild->name(),
-                            &_linkRefusal);
+    beginStep({oldParent, newParent});
+    history::note_arc(newParent->name(), newChild->name());
+    int done = ::tavoModifyLink(oldParent->name(), oldChild->name(), newParent->name(), newChild->name(),
+                                &_linkRefusal);
+    endStep(done);
+    return done;
 }
 
 int GraphWindow::tavoDeleteLink(TavoVkNode *parent, TavoVkNode *child) {
     _linkRefusal.clear();
-    return ::tavoDeleteLink(parent->name(), child->name(), &_linkRefusal);
+    beginStep({parent});
+    int done = ::tavoDeleteLink(parent->name(), child->name(), &_linkRefusal);
+    endStep(done);
+    return done;
 }
 
 void GraphWindow::newNode(Widget, XtPointer callData) {

@@ -1,5 +1,6 @@
 #include "editor/dialogs/node_dialog.h"
 
+#include "tavo/edit/history.h"
 #include "tavo/edit/names.h"
 #include "tavo/edit/value_text.h"
 
@@ -415,6 +416,9 @@ std::string applyItems(const DialogSpec &spec, VkPrefItem *list, u32 index) {
         if (spec.trace.item)
             spec.trace.item(top, stored, first ? words.of(*first) : 0);
     }
+    // Only the record's fixed part changes here (the name text through set_node_name): an undo
+    // step keeps just those words.
+    history::touch_words(rec.words, rec.count);
     if (newName) {
         u32 &nameIndex = rec.at(*kind.nameField());
         u32 stored = nameIndex;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tavo/edit/history.h"
 #include "tavo/edit/node_name.h"
 #include "tavo/tables.h"
 
@@ -137,6 +138,26 @@ int no_such_pair(std::string *why, u32 parent_tag, u32 child_tag) {
 
 // ---------------------------------------------------------------- lists and their sizes
 
+// Every change of a value goes through these two (and the list changes below through the history), so that an open undo step keeps the old value.
+void set(u32 &field, u32 value) {
+    history::touch(field);
+    field = value;
+}
+
+void add(u32 &field, u32 delta) {
+    history::touch(field);
+    field += delta;
+}
+
+// A list whose vector disagrees with its count is cut or padded to it first: the whole old list
+// is kept then (it cannot happen after a read, so it costs nothing in practice).
+void fit_to_count(std::vector<u32> &list, u32 count) {
+    if (list.size() == count)
+        return;
+    history::touch(list);
+    list.resize(count);
+}
+
 bool contains(const std::vector<u32> &list, u32 value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -144,19 +165,21 @@ bool contains(const std::vector<u32> &list, u32 value) {
 // The list and its count field move together; a vector that disagrees with its count (it cannot
 // after a read) is first cut or padded to the count, which is what the writer would write.
 void append(std::vector<u32> &list, u32 &count, u32 value) {
-    list.resize(count);
+    fit_to_count(list, count);
+    history::touch_list_entry(list, list.size(), true, value);
     list.push_back(value);
-    ++count;
+    add(count, 1);
 }
 
 // Removes the first `value`; false (nothing changed) when it is not there.
 bool remove_first(std::vector<u32> &list, u32 &count, u32 value) {
-    list.resize(count);
+    fit_to_count(list, count);
     auto it = std::find(list.begin(), list.end(), value);
     if (it == list.end())
         return false;
+    history::touch_list_entry(list, std::size_t(it - list.begin()), false, value);
     list.erase(it);
-    --count;
+    add(count, u32(0) - 1);
     return true;
 }
 
@@ -165,6 +188,7 @@ bool replace_first(std::vector<u32> &list, u32 count, u32 old_value, u32 new_val
     auto it = std::find(list.begin(), end, old_value);
     if (it == end)
         return false;
+    history::touch(list, std::size_t(it - list.begin()));
     *it = new_value;
     return true;
 }
@@ -172,25 +196,25 @@ bool replace_first(std::vector<u32> &list, u32 count, u32 old_value, u32 new_val
 // One entry (4 bytes) more or less in a list: every size that contains it changes by as much. The
 // delta is +4 or -4 in modulo-2^32 arithmetic, as the fields are.
 void resize_scene_list(u32 delta) {
-    fh.file_size += delta;
-    fh.scene_list_num += delta;
-    sh.scene_size += delta;
+    add(fh.file_size, delta);
+    add(fh.scene_list_num, delta);
+    add(sh.scene_size, delta);
 }
 
 void resize_obj(u32 o, u32 delta) {
-    fh.file_size += delta;
-    fh.obj_list_num += delta;
-    objlh.h0.obj_list_size += delta;
-    objlh.obj_num_byte[o] += delta;
-    obj[o].h.obj_size += delta;
+    add(fh.file_size, delta);
+    add(fh.obj_list_num, delta);
+    add(objlh.h0.obj_list_size, delta);
+    add(objlh.obj_num_byte[o], delta);
+    add(obj[o].h.obj_size, delta);
 }
 
 void resize_mat(u32 m, u32 delta) {
-    fh.file_size += delta;
-    fh.mat_list_num += delta;
-    matlh.h0.mat_list_size += delta;
-    matlh.mat_num_byte[m] += delta;
-    mat[m].h.mat_size += delta;
+    add(fh.file_size, delta);
+    add(fh.mat_list_num, delta);
+    add(matlh.h0.mat_list_size, delta);
+    add(matlh.mat_num_byte[m], delta);
+    add(mat[m].h.mat_size, delta);
 }
 
 constexpr u32 grow = 4;
@@ -285,7 +309,7 @@ int add_single(u32 parent_tag, u32 parent, u32 child_tag, u32 child, std::string
     if (*link != none)
         return refuse(why, node_text(parent_tag, parent) + " already has a " + kind_of(child_tag)->table +
                                " (" + node_text(child_tag, *link) + ")");
-    *link = child;
+    set(*link, child);
     return 1;
 }
 
@@ -300,7 +324,7 @@ int change_single(u32 parent_tag, u32 parent, u32 child_tag, u32 new_child, std:
         return refuse(why, node_text(parent_tag, parent) + " is linked to " +
                                node_text(child_tag, new_child) + " already");
     }
-    *link = new_child;
+    set(*link, new_child);
     return 1;
 }
 
@@ -312,7 +336,7 @@ int delete_single(u32 parent_tag, u32 parent, u32 child_tag, u32 child, std::str
     if (!link)
         return no_such_pair(why, parent_tag, child_tag);
     if (*link == child)
-        *link = none;
+        set(*link, none);
     return 1;
 }
 
@@ -325,8 +349,8 @@ int move_single(u32 p_tag, u32 p, u32 child_tag, u32 child, u32 q_tag, u32 q, st
     if (!to || !from)
         return refuse(why, std::string("a ") + kind_of(child_tag)->table + " link cannot move from " +
                                node_text(q_tag, q) + " to " + node_text(p_tag, p));
-    *from = q_none;
-    *to = child;
+    set(*from, q_none);
+    set(*to, child);
     return 1;
 }
 
@@ -392,7 +416,7 @@ int add_obj_child(u32 p, u32 c, std::string *why) {
         return refuse(why, node_text(OBJ_TAG, p) + " has " + std::to_string(obj[p].h.obj_child_num) +
                                " children, the most an object may have is 32");
     append(obj[p].obj_child_link, obj[p].h.obj_child_num, c);
-    obj[c].h.obj_parent_link = p;
+    set(obj[c].h.obj_parent_link, p);
     resize_obj(p, grow);
     return 1;
 }
@@ -416,7 +440,7 @@ int delete_scene_obj(u32 c) {
 
 int delete_obj_child(u32 p, u32 c) {
     if (remove_obj_child_entry(p, c) && c < obj.size())
-        obj[c].h.obj_parent_link = NO_LINK;
+        set(obj[c].h.obj_parent_link, NO_LINK);
     return 1;
 }
 
@@ -427,27 +451,27 @@ int delete_mat_tex(u32 m, u32 t) {
 }
 
 int delete_obj_shape(u32 o) {
-    obj[o].h.obj_shape_link = NO_LINK;
+    set(obj[o].h.obj_shape_link, NO_LINK);
     return 1;
 }
 
 int delete_obj_mat(u32 o) {
-    obj[o].h.obj_mat_link = NO_LINK;
+    set(obj[o].h.obj_mat_link, NO_LINK);
     return 1;
 }
 
 int delete_obj_anim(u32 o) {
-    obj[o].h.obj_anim_link = NO_LINK;
+    set(obj[o].h.obj_anim_link, NO_LINK);
     return 1;
 }
 
 int delete_shape_mat(u32 s) {
-    shape[s].h.shape_mat_link = NO_LINK;
+    set(shape[s].h.shape_mat_link, NO_LINK);
     return 1;
 }
 
 int delete_part_mat(u32 p) {
-    part[p].h.mat_index = NO_MAT_INDEX;
+    set(part[p].h.mat_index, NO_MAT_INDEX);
     return 1;
 }
 
@@ -462,8 +486,8 @@ int change_scene_light(u32 old_light, u32 new_light) {
 int change_obj_child(u32 p, u32 old_child, u32 new_child) {
     if (!replace_first(obj[p].obj_child_link, obj[p].h.obj_child_num, old_child, new_child))
         return 0;
-    obj[new_child].h.obj_parent_link = p;
-    obj[old_child].h.obj_parent_link = NO_LINK;
+    set(obj[new_child].h.obj_parent_link, p);
+    set(obj[old_child].h.obj_parent_link, NO_LINK);
     return 1;
 }
 

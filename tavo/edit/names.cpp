@@ -1,5 +1,7 @@
 #include "tavo/edit/names.h"
 
+#include "tavo/edit/history.h"
+
 #include "tavo/tables.h"
 
 #include <cstdio>
@@ -27,6 +29,8 @@ std::string list_refusal() {
 
 void add_bytes(int delta) {
     TavoTables &t = tavo_tables;
+    history::touch(t.fh);
+    history::touch(t.namelh.h0);
     t.fh.file_size += u32(delta);
     t.fh.name_list_num += u32(delta);
     t.namelh.h0.name_list_size += u32(delta);
@@ -61,7 +65,11 @@ u32 addTavoNode(u32 tag) {
     if (tag != NAME_TAG || !list_refusal().empty())
         return 0xFFFFFFFF;
     TavoTables &t = tavo_tables;
+    history::touch(t.fh);
     if (t.fh.name_list_num == 0) {
+        history::touch(t.namelh);
+        history::touch(t.namel);
+        history::touch(t.tavoname);
         // A file without names has no list header either: set it up, empty, before the first name.
         t.namelh = {};
         t.namelh.h0.name_list_tag = NAME_LIST_TAG;
@@ -79,6 +87,9 @@ u32 addTavoNode(u32 tag) {
     n.h.name_header_size = name_header_bytes;
     n.h.name_size = name_header_bytes + 4;
     n.node_name.assign(4, '\0');
+    history::touch_length(t.tavoname);
+    history::touch_length(t.namelh.name_num_byte);
+    history::touch(t.namelh.h0);
     t.tavoname.push_back(n);
     t.namelh.name_num_byte.push_back(n.h.name_size);
     t.namelh.h0.name_num += 1;
@@ -102,6 +113,9 @@ std::string set_node_name(std::string &name, u32 &index) {
         if (at == 0xFFFFFFFF)
             return "no name record could be added";
     }
+    // The name table grows with new names, so its records are kept by index.
+    history::touch(tavo_tables.tavoname, at);
+    history::touch(tavo_tables.namelh.name_num_byte, at);
     Name_area &n = tavo_tables.tavoname[at];
     int delta = 4 * count - int(stored_text_bytes(n.h));
     n.node_name = std::move(words);

@@ -1,5 +1,6 @@
 #include "tavo/edit/record_edit.h"
 
+#include "tavo/edit/history.h"
 #include "tavo/edit/lod.h"
 #include "tavo/edit/names.h"
 #include "tavo/edit/value_text.h"
@@ -58,6 +59,7 @@ std::string rename_record(const NodeRef &node, const std::string &text) {
     std::string name = text;
     if (std::string refusal = set_node_name(name, index); !refusal.empty())
         return refusal;
+    history::touch(name_index);
     name_index = index;
     return {};
 }
@@ -82,6 +84,7 @@ std::string set_record_field(const NodeRef &node, std::string_view field, std::s
         f->kind == ValueKind::flt ? parse_float(value, word, reason) : parse_word(value, 0, word, reason);
     if (!read)
         return std::string(field) + ": " + reason;
+    history::touch(rec.at(*f));
     rec.at(*f) = word;
     return {};
 }

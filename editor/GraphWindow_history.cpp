@@ -1,0 +1,132 @@
+// Undo and Redo of the window's edits, the title's unsaved-changes mark, and the question before an
+// operation would drop unsaved changes.
+#include "editor/GraphWindow.h"
+
+#include "editor/TavoVkNode.h"
+#include "platform/vk/VkApp.h"
+#include "platform/vk/VkDialogs.h"
+#include "platform/vk/VkMenu.h"
+#include "tavo/edit/history.h"
+#include "tavo/edit/links.h"
+
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr char discardQuestion[] = "The scene has unsaved changes. Discard them?";
+
+bool shownArc(VkNode *parent, VkNode *child) {
+    const auto &children = parent->children();
+    return std::find(children.begin(), children.end(), child) != children.end();
+}
+
+} // namespace
+
+void GraphWindow::setAccelerators() {
+    struct Key {
+        const char *item, *accelerator, *text;
+    };
+    static const Key keys[] = {{"Undo", "Ctrl<Key>z", "Ctrl+Z"}, {"Redo", "Ctrl Shift<Key>z", "Ctrl+Shift+Z"}};
+    auto *pane = dynamic_cast<VkMenu *>(menu()->findNamedItem("Edit"));
+    for (const Key &k : keys) {
+        VkMenuItem *item = pane ? pane->findNamedItem(k.item) : nullptr;
+        if (!item || !item->baseWidget())
+            continue;
+        XmString text = XmStringCreateLocalized(const_cast<char *>(k.text));
+        XtVaSetValues(item->baseWidget(), XmNaccelerator, k.accelerator, XmNacceleratorText, text, nullptr);
+        XmStringFree(text);
+    }
+}
+
+void GraphWindow::beginStep(std::initializer_list<TavoVkNode *> parents) {
+    history::begin();
+    // Every arc these parents show may change with the step (a move onto a parent that holds one
+    // child of a kind overwrites the link to the child it had).
+    for (TavoVkNode *parent : parents)
+        for (VkNode *child : parent->children())
+            history::note_arc(parent->name(), child->name());
+}
+
+void GraphWindow::endStep(bool done) {
+    if (!done) {
+        history::abandon();
+        return;
+    }
+    if (history::commit())
+        updateTitle();
+}
+
+void GraphWindow::syncArcs(const std::vector<history::Arc> &arcs) {
+    for (const history::Arc &arc : arcs) {
+        auto *parent = dynamic_cast<TavoVkNode *>(_graph->find(arc.parent.c_str()));
+        auto *child = dynamic_cast<TavoVkNode *>(_graph->find(arc.child.c_str()));
+        if (!parent || !child)
+            continue;
+        bool held = link_in_tables(arc.parent.c_str(), arc.child.c_str());
+        if (held == shownArc(parent, child))
+            continue;
+        if (held) {
+            _graph->add(parent, child, nullptr);
+            refreshSubtree(parent);
+        } else {
+            deleteLink(parent, child);
+        }
+    }
+}
+
+void GraphWindow::undoMenu(Widget, XtPointer) {
+    std::vector<history::Arc> arcs;
+    if (!history::undo(&arcs))
+        return;
+    std::printf("Undo.\n");
+    syncArcs(arcs);
+    updateTitle();
+}
+
+void GraphWindow::redoMenu(Widget, XtPointer) {
+    std::vector<history::Arc> arcs;
+    if (!history::redo(&arcs))
+        return;
+    std::printf("Redo.\n");
+    syncArcs(arcs);
+    updateTitle();
+}
+
+bool GraphWindow::unsavedChanges() const {
+    return history::state() != _savedState;
+}
+
+void GraphWindow::markSaved() {
+    _savedState = history::state();
+    updateTitle();
+}
+
+void GraphWindow::forgetHistory() {
+    history::clear();
+    markSaved();
+}
+
+void GraphWindow::updateTitle() {
+    std::string title = fname.empty() ? std::string("Untitled") : fname.substr(fname.rfind('/') + 1);
+    if (unsavedChanges())
+        title += " *";
+    setTitle(title.c_str());
+}
+
+bool GraphWindow::okToDiscard() {
+    return !unsavedChanges() || theQuestionDialog->postAndWait(discardQuestion) == VkDialogManager::OK;
+}
+
+void GraphWindow::quitMenu(Widget, XtPointer) {
+    if (okToDiscard())
+        theApplication->quitYourself();
+}
+
+void GraphWindow::handleWmDeleteMessage() {
+    if (okToDiscard())
+        VkWindow::handleWmDeleteMessage();
+}
