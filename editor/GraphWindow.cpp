@@ -83,7 +83,8 @@ GraphWindow::GraphWindow(const char *name) : VkWindow(name) {
     _displayTexImg = displayTexImgResource();
     setTextureToggle(_displayTexImg);
     make256table(theApplication->display(), c256);
-    updateTitle();
+    // Steps of tables edited before this window (another window, a test) are not this window's.
+    forgetHistory();
 }
 
 GraphWindow::~GraphWindow() {

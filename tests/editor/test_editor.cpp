@@ -123,6 +123,8 @@ TEST_F(Editor, MenuBarHoldsThePanesAndItems) {
                            "Edit",
                            "Edit Mode",
                            "Delete Link",
+                           "Undo",
+                           "Redo",
                            "View",
                            "Default",
                            "Display Texture Image",
