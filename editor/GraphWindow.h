@@ -154,7 +154,8 @@ private:
     // with whether the tables accepted it (a refusal leaves no step).
     void beginStep(std::initializer_list<TavoVkNode *> parents);
     void endStep(bool done);
-    // Shows each arc of an undone or redone step as the tables now hold it.
+    // Shows each arc of an undone or redone step as the tables now hold it (and the texture
+    // pictures after a step of a dialog).
     void syncArcs(const std::vector<history::Arc> &arcs);
     void markSaved();
     void forgetHistory();

@@ -61,6 +61,10 @@ void GraphWindow::endStep(bool done) {
 }
 
 void GraphWindow::syncArcs(const std::vector<history::Arc> &arcs) {
+    // A step without arcs came from a dialog: a texture or image it changed may show another
+    // picture now.
+    if (arcs.empty() && _displayTexImg)
+        remakeTexturePictures();
     for (const history::Arc &arc : arcs) {
         auto *parent = dynamic_cast<TavoVkNode *>(_graph->find(arc.parent.c_str()));
         auto *child = dynamic_cast<TavoVkNode *>(_graph->find(arc.child.c_str()));

@@ -41,9 +41,13 @@ protected:
         const auto &children = p->children();
         return std::find(children.begin(), children.end(), c) != children.end();
     }
-    // Real key presses with the pointer over the graph, where the window has the keyboard.
+    // Real key presses into the window. Without a window manager nobody gives the window the
+    // keyboard, and an earlier program on the display may have left the focus nowhere.
     void keys(const char *combo) {
         pointerClick(window->graph()->graphWidget());
+        Display *dpy = XtDisplay(window->shellWidget());
+        XSetInputFocus(dpy, XtWindow(window->shellWidget()), RevertToPointerRoot, CurrentTime);
+        XSync(dpy, False);
         std::string command = std::string("xdotool key --delay 30 ") + combo;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         settle();
