@@ -44,7 +44,6 @@ protected:
     // Real key presses into the window. Without a window manager nobody gives the window the
     // keyboard, and an earlier program on the display may have left the focus nowhere.
     void keys(const char *combo) {
-        pointerClick(window->graph()->graphWidget());
         Display *dpy = XtDisplay(window->shellWidget());
         XSetInputFocus(dpy, XtWindow(window->shellWidget()), RevertToPointerRoot, CurrentTime);
         XSync(dpy, False);
@@ -82,7 +81,7 @@ TEST_F(Undo, CtrlZAndCtrlShiftZUndoAndRedoLinkAndDialogSteps) {
     // A rename through the object dialog, then a link deleted.
     VkPrefDialog *dialog = doubleClickNode("obj_0");
     ASSERT_NE(dialog, nullptr);
-    pointerType(find<VkPrefText>(dialog, "nodeName"), "box");
+    find<VkPrefText>(dialog, "nodeName")->edit("box");
     pressApply(dialog);
     deleteArc("obj_0", "obj_1");
     EXPECT_FALSE(shown("obj_0", "obj_1"));
