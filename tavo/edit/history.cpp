@@ -76,6 +76,11 @@ bool commit() {
         return false;
     s.open = false;
     s.seen.clear();
+    // Values set to what they were (a dialog stored the values it showed) are no change. Only a
+    // step that changed nothing at all is dropped: one entry may cover a value another kept too.
+    auto &entries = s.current.entries;
+    if (std::all_of(entries.begin(), entries.end(), [](const detail::Entry &e) { return e.same && e.same(); }))
+        entries.clear();
     if (s.current.entries.empty()) {
         s.current = {};
         return false;

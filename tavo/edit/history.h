@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,9 @@ namespace detail {
 struct Entry {
     std::function<void()> swap;    // exchanges the kept copy with the live value
     std::size_t bytes;             // what the kept copy costs
+    // True when the live value still equals the kept copy (the step did not change it after all);
+    // a step of such entries only is dropped at commit. Empty: assume changed.
+    std::function<bool()> same = {};
 };
 bool recording();
 bool seen(const void *key, std::size_t size);
@@ -64,7 +69,10 @@ template <class T> void touch(T &value) {
         return;
     auto copy = std::make_shared<T>(value);
     T *at = &value;
-    detail::keep({[at, copy] { std::swap(*at, *copy); }, sizeof(T)});
+    std::function<bool()> same;
+    if constexpr (std::is_trivially_copyable_v<T>)
+        same = [at, copy] { return std::memcmp(at, copy.get(), sizeof(T)) == 0; };
+    detail::keep({[at, copy] { std::swap(*at, *copy); }, sizeof(T), same});
 }
 
 // Keeps the old copy of element `i` of a table that may grow (and so move) while the history lasts.
@@ -123,7 +131,7 @@ inline void touch_words(std::uint32_t *words, std::size_t count) {
         return;
     auto copy = std::make_shared<std::vector<std::uint32_t>>(words, words + count);
     detail::keep({[words, copy] { std::swap_ranges(words, words + copy->size(), copy->begin()); },
-                  count * 4});
+                  count * 4, [words, copy] { return std::equal(copy->begin(), copy->end(), words); }});
 }
 
 } // namespace history

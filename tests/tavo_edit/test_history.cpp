@@ -141,6 +141,12 @@ TEST_F(History, RefusedChangesAndChangesOutsideAStepLeaveNoStep) {
     EXPECT_FALSE(history::can_undo());
     EXPECT_EQ(history::kept_bytes(), 0u);
     EXPECT_NE(save().bytes, original);
+    // A field set to the value it holds changes nothing, so it is no step either.
+    EXPECT_EQ(set_record_field(node("obj_2"), "obj_state", "7"), "");
+    history::begin();
+    EXPECT_EQ(set_record_field(node("obj_2"), "obj_state", "7"), "");
+    EXPECT_FALSE(history::commit());
+    EXPECT_FALSE(history::can_undo());
 }
 
 TEST_F(History, TwentyMixedStepsUndoneOneByOneReachTheOriginalFile) {
