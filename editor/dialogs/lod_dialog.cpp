@@ -124,6 +124,7 @@ std::string LodDialog::apply(VkPrefItem *list, u32 index) {
                         double(std::bit_cast<float>(dist[l])));
         }
     }
+    keep_lod_levels(index);
     for (u32 l = 0; l < count; ++l) {
         levels.dist[l] = std::bit_cast<float>(dist[l]);
         levels.link[l] = link[l];

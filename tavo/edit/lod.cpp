@@ -1,5 +1,6 @@
 #include "tavo/edit/lod.h"
 
+#include "tavo/edit/history.h"
 #include "tavo/edit/kinds.h"
 #include "tavo/edit/value_text.h"
 #include "tavo/tables.h"
@@ -15,6 +16,13 @@ LodLevels find_lod_levels(u32 obj, std::string &reason) {
     Obj_area &o = tavo_tables.obj[obj];
     std::size_t held = std::min(o.obj_lod_dist.size(), o.obj_lod_link.size());
     return {o.obj_lod_dist.data(), o.obj_lod_link.data(), u32(std::min<std::size_t>(o.h.obj_lod_num, held))};
+}
+
+void keep_lod_levels(u32 obj) {
+    if (obj >= tavo_tables.obj.size())
+        return;
+    history::touch(tavo_tables.obj[obj].obj_lod_dist);
+    history::touch(tavo_tables.obj[obj].obj_lod_link);
 }
 
 bool parse_lod_field(std::string_view name, bool &dist, u32 &level) {
@@ -45,6 +53,7 @@ std::string set_lod_field(u32 obj, std::string_view field, std::string_view valu
     u32 word = 0;
     if (!(dist ? parse_float(value, word, reason) : parse_word(value, 0, word, reason)))
         return std::string(field) + ": " + reason;
+    keep_lod_levels(obj);
     if (dist)
         levels.dist[level] = std::bit_cast<float>(word);
     else

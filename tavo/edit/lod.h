@@ -18,6 +18,9 @@ struct LodLevels {
 // reader holds (a damaged object may claim more levels than it has). Refuses as find_record does.
 LodLevels find_lod_levels(u32 obj, std::string &reason);
 
+// Keeps the levels of object `obj` in an open undo step, before they are changed.
+void keep_lod_levels(u32 obj);
+
 // Reads a level field name, "lod_dist3" or "lod_link0". False when `name` is none.
 bool parse_lod_field(std::string_view name, bool &dist, u32 &level);
 

@@ -17,12 +17,12 @@ namespace {
 using edit_test::load;
 using edit_test::save;
 
-// obj_0 (from the scene) has child obj_1, shape_0 and mat_0; obj_2 and obj_3 are free; shape_0 has
+// obj_0 (from the scene) has child obj_1, shape_0, mat_0 and a level of detail; obj_2 and obj_3 are free; shape_0 has
 // mat_1; mat_0 has tex_0. obj_0 and obj_1 are named, obj_2 is not.
 sb::Bytes namedScene() {
     sb::SceneBuilder b;
     b.scene().objLink(0);
-    b.addObject().name("cube").child(1).shapeLink(0).matLink(0);
+    b.addObject().name("cube").child(1).shapeLink(0).matLink(0).lod(10, 2);
     b.addObject().name("ab").parent(0);
     b.addObject();
     b.addObject();
@@ -70,6 +70,7 @@ const std::vector<Change> &changes() {
         {"delete texture", [] { return tavoDeleteLink("mat_0", "tex_0") == 1; }},
         {"delete single link", [] { return tavoDeleteLink("obj_0", "shape_0") == 1; }},
         {"set field", [] { return set_record_field(node("obj_2"), "obj_state", "0x17") == ""; }},
+        {"set level of detail", [] { return set_record_field(node("obj_0"), "lod_dist0", "20.5") == ""; }},
         {"rename longer", [] { return rename_record(node("obj_1"), "a_much_longer_name") == ""; }},
         {"rename shorter", [] { return rename_record(node("obj_0"), "c") == ""; }},
         {"first name of a record", [] { return rename_record(node("obj_3"), "fresh") == ""; }},
