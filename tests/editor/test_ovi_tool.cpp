@@ -281,9 +281,10 @@ TEST_F(OviTool, TheOptionsDialogHasItsItemsAndLabels) {
             };
             for (const Label &l : labels) {
                 VkPrefItem *item = itemOf<VkPrefItem>(d, l.item);
-                if (item)
+                if (item) {
                     EXPECT_EQ(vkLabelText(l.base ? item->baseWidget() : item->labelWidget()), l.text)
                         << l.item;
+                }
             }
             // Every resource line addresses an item of the dialog.
             for (const char **line = TavobakeDialog::_defaultResources; *line; ++line) {

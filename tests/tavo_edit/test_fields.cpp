@@ -51,10 +51,12 @@ TEST(ValueText, ReadsNumbersOfEachKindAndRefusesOthers) {
         std::string reason;
         bool ok = parse_value(c.text, c.kind, word, reason);
         EXPECT_EQ(ok, c.ok) << '"' << c.text << '"' << " kind " << int(c.kind) << ": " << reason;
-        if (ok && c.ok)
+        if (ok && c.ok) {
             EXPECT_EQ(word, c.word) << c.text;
-        if (!ok)
+        }
+        if (!ok) {
             EXPECT_NE(reason.find(c.text), std::string::npos) << "the reason quotes the text: " << reason;
+        }
     }
 }
 
