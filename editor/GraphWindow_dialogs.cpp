@@ -105,16 +105,16 @@ void GraphWindow::applyChanges(VkPrefDialog *pd, int, int) {
 
 std::string GraphWindow::sceneChanged(VkPrefItem *item) {
     std::printf("Call sceneChanged.\n");
-    return applyItems(SceneDialog::spec, item, 0);
+    return applyItems(SceneDialog::table, item, 0);
 }
 
 std::string GraphWindow::shapeChanged(VkPrefItem *item, u32 index) {
     std::printf("Call shapeChanged.\n");
-    return applyItems(ShapeDialog::spec, item, index);
+    return applyItems(ShapeDialog::table, item, index);
 }
 
 std::string GraphWindow::objChanged(VkPrefItem *item, u32 index) {
     std::printf("Call objChanged.\n");
     std::printf("This node is obj_%d (member func)\n", static_cast<int>(index));
-    return applyItems(ObjDialog::spec, item, index);
+    return applyItems(ObjDialog::table, item, index);
 }

@@ -12,7 +12,7 @@ using namespace rows;
 
 // anim_loop: how many times the animation plays, 0 for endless, which is the toggle on and an
 // empty count. Stored on every Apply; the type and frame rate are only shown.
-constexpr ItemSpec items[] = {
+constexpr ItemRow items[] = {
     separator("sep1"),
     label("anim_type", nullptr, nullptr),
     label("frame_rate", nullptr, nullptr),
@@ -35,20 +35,20 @@ const char *typeText(u32 type) {
 
 } // namespace
 
-const DialogSpec AnimDialog::spec = {
+const DialogTable AnimDialog::table = {
     "animDialog", TavoKindId::anim, 32, items, "Anim is changed.\n", "anim name = ", true,
     {traceListBegin, traceListItem, nullptr},
 };
-const char *const *AnimDialog::_defaultResources = defaultResourcesOf(AnimDialog::spec);
+const char *const *AnimDialog::_defaultResources = defaultResourcesOf(AnimDialog::table);
 
 AnimDialog::AnimDialog(const char *name, u32 index) : TavoNodeDialog(name, index) {}
 
 AnimDialog::~AnimDialog() = default;
 
 void AnimDialog::createDialog(Widget parent) {
-    createTableDialog(*this, parent, spec, node_index, [&] { VkPrefDialog::createDialog(parent); });
+    createTableDialog(*this, parent, table, node_index, [&] { VkPrefDialog::createDialog(parent); });
     std::string reason;
-    RecordWords rec = find_record(kind_of(spec.kind), node_index, reason);
+    RecordWords rec = find_record(kind_of(table.kind), node_index, reason);
     if (!rec.words)
         return;
     const AnimGroupHeader &h = *reinterpret_cast<const AnimGroupHeader *>(rec.words);
@@ -61,5 +61,5 @@ void AnimDialog::createDialog(Widget parent) {
 }
 
 std::string GraphWindow::animChanged(VkPrefItem *item, u32 index) {
-    return applyItems(AnimDialog::spec, item, index);
+    return applyItems(AnimDialog::table, item, index);
 }

@@ -10,7 +10,7 @@ public:
     const char *className() const override { return "AnimDialog"; }
 
     static const char *const *_defaultResources;
-    static const DialogSpec spec;
+    static const DialogTable table;
 
 protected:
     void createDialog(Widget parent) override;

@@ -11,7 +11,7 @@ using namespace rows;
 
 // The type is stored on every Apply; each group of values only when something in it changed, so
 // the floats of an untouched group keep their bits.
-constexpr ItemSpec items[] = {
+constexpr ItemRow items[] = {
     separator("sep1"),
     radio("type", "CAMERA TYPE", true),
     toggle("persp", nullptr, "perspective", bits("cam_type", 0, 0)),
@@ -43,20 +43,20 @@ constexpr ItemSpec items[] = {
 
 } // namespace
 
-const DialogSpec CamDialog::spec = {
+const DialogTable CamDialog::table = {
     "camDialog", TavoKindId::cam, 32, items, "Cam is changed.\n", "cam name = ", true,
     {traceListBegin, traceListItem, nullptr},
 };
-const char *const *CamDialog::_defaultResources = defaultResourcesOf(CamDialog::spec);
+const char *const *CamDialog::_defaultResources = defaultResourcesOf(CamDialog::table);
 
 CamDialog::CamDialog(const char *name, u32 index) : TavoNodeDialog(name, index) {}
 
 CamDialog::~CamDialog() = default;
 
 void CamDialog::createDialog(Widget parent) {
-    createTableDialog(*this, parent, spec, node_index, [&] { VkPrefDialog::createDialog(parent); });
+    createTableDialog(*this, parent, table, node_index, [&] { VkPrefDialog::createDialog(parent); });
 }
 
 std::string GraphWindow::camChanged(VkPrefItem *item, u32 index) {
-    return applyItems(CamDialog::spec, item, index);
+    return applyItems(CamDialog::table, item, index);
 }

@@ -18,7 +18,7 @@
 namespace {
 
 template <class Dialog> VkPrefDialog *makeDialog(u32 index) {
-    return new Dialog(Dialog::spec.component, index);
+    return new Dialog(Dialog::table.component, index);
 }
 
 constexpr NodeDialogKind kinds[] = {

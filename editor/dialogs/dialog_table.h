@@ -70,7 +70,7 @@ enum class Store {
     byKind,   // when the dialog's `stores` rule says so
 };
 
-struct ItemSpec {
+struct ItemRow {
     ItemKind kind;
     const char *name;
     const char *label = nullptr;          // default text of the item's label widget (null: none given)
@@ -116,11 +116,11 @@ constexpr Binding pairOf(const char *field, u32 noneWord, bool noneWhenOn) {
     return {.kind = Binding::pair, .field = field, .noneWord = noneWord, .noneWhenOn = noneWhenOn};
 }
 
-constexpr ItemSpec separator(const char *name) {
+constexpr ItemRow separator(const char *name) {
     return {.kind = ItemKind::separator, .name = name};
 }
 // A group or radio: `label` null for one without a label; its rows follow, up to end().
-constexpr ItemSpec group(const char *name, const char *label, bool horizontal, Binding bind = {},
+constexpr ItemRow group(const char *name, const char *label, bool horizontal, Binding bind = {},
                          Store store = Store::always) {
     return {.kind = ItemKind::group,
             .name = name,
@@ -130,7 +130,7 @@ constexpr ItemSpec group(const char *name, const char *label, bool horizontal, B
             .bind = bind,
             .store = store};
 }
-constexpr ItemSpec radio(const char *name, const char *label, bool horizontal, Store store = Store::always) {
+constexpr ItemRow radio(const char *name, const char *label, bool horizontal, Store store = Store::always) {
     return {.kind = ItemKind::radio,
             .name = name,
             .label = label,
@@ -138,17 +138,17 @@ constexpr ItemSpec radio(const char *name, const char *label, bool horizontal, S
             .noLabel = !label,
             .store = store};
 }
-constexpr ItemSpec end() {
+constexpr ItemRow end() {
     return {.kind = ItemKind::end, .name = ""};
 }
-constexpr ItemSpec toggle(const char *name, const char *label, const char *base, Binding bind = {}) {
+constexpr ItemRow toggle(const char *name, const char *label, const char *base, Binding bind = {}) {
     return {.kind = ItemKind::toggle, .name = name, .label = label, .base = base, .bind = bind};
 }
-constexpr ItemSpec text(const char *name, const char *label, int columns, Binding bind = {}) {
+constexpr ItemRow text(const char *name, const char *label, int columns, Binding bind = {}) {
     return {.kind = ItemKind::text, .name = name, .label = label, .size = columns, .bind = bind};
 }
 template <std::size_t N>
-constexpr ItemSpec option(const char *name, const char *label, const char *const (&entries)[N],
+constexpr ItemRow option(const char *name, const char *label, const char *const (&entries)[N],
                           Binding bind) {
     return {.kind = ItemKind::option,
             .name = name,
@@ -157,7 +157,7 @@ constexpr ItemSpec option(const char *name, const char *label, const char *const
             .entries = entries,
             .bind = bind};
 }
-constexpr ItemSpec label(const char *name, const char *label, const char *base) {
+constexpr ItemRow label(const char *name, const char *label, const char *base) {
     return {.kind = ItemKind::label, .name = name, .label = label, .base = base};
 }
 
@@ -172,11 +172,11 @@ struct DialogTrace {
     void (*end)(const RecordWords &record) = nullptr;
 };
 
-struct DialogSpec {
+struct DialogTable {
     const char *component; // component name, also the key of Apply's dispatch ("objDialog")
     TavoKindId kind;
     int nameColumns; // width of the name row's text; 0: the dialog has no name row
-    std::span<const ItemSpec> items;
+    std::span<const ItemRow> items;
     const char *changedLine;     // "Obj is changed.\n"
     const char *nameTraceLabel;  // "obj name = "
     bool traceNodeIndex = false; // print "node_index = " when built for a named record
@@ -185,7 +185,7 @@ struct DialogSpec {
     // which rows are made for a record (all when null), whether a Store::byKind item is stored in
     // this Apply (`rec` as it was before it), and what the kind corrects in the stored words once
     // the items are stored (`before`: the record as it was), before the end of the trace.
-    bool (*shows)(const ItemSpec &row, const RecordWords &rec) = nullptr;
+    bool (*shows)(const ItemRow &row, const RecordWords &rec) = nullptr;
     bool (*stores)(VkPrefItem *list, VkPrefItem *top, const RecordWords &rec) = nullptr;
     void (*adjust)(VkPrefItem *list, const RecordWords &before, const RecordWords &rec) = nullptr;
 };

@@ -17,7 +17,7 @@ constexpr Binding unlessOff(const char *field) {
 
 // Every group is stored on every Apply; the fog's colour and distances only while fog is on
 // (EnvDialog::apply).
-constexpr ItemSpec items[] = {
+constexpr ItemRow items[] = {
     separator("sep1"),
     group("fog", "fog", false),
     toggle("usefog", "USE FOG", nullptr, bits("fog", ~0u, 1)),
@@ -51,18 +51,18 @@ constexpr u32 fogDistanceMax = 1000;
 
 } // namespace
 
-const DialogSpec EnvDialog::spec = {
+const DialogTable EnvDialog::table = {
     "envDialog", TavoKindId::env, 32, items, "Env is changed.\n", "env name = ", true,
     {traceListBegin, traceListItem, nullptr},
 };
-const char *const *EnvDialog::_defaultResources = defaultResourcesOf(EnvDialog::spec);
+const char *const *EnvDialog::_defaultResources = defaultResourcesOf(EnvDialog::table);
 
 EnvDialog::EnvDialog(const char *name, u32 index) : TavoNodeDialog(name, index) {}
 
 EnvDialog::~EnvDialog() = default;
 
 void EnvDialog::createDialog(Widget parent) {
-    createTableDialog(*this, parent, spec, node_index, [&] { VkPrefDialog::createDialog(parent); });
+    createTableDialog(*this, parent, table, node_index, [&] { VkPrefDialog::createDialog(parent); });
 }
 
 std::string EnvDialog::apply(VkPrefItem *list, u32 index) {
@@ -74,7 +74,7 @@ std::string EnvDialog::apply(VkPrefItem *list, u32 index) {
     for (std::size_t i = 0; rec.words && i < std::size(fogOnly); ++i)
         before[i] = rec.at(*fogOnly[i]);
     bool changed = list && list->changed();
-    std::string refusal = applyItems(spec, list, index);
+    std::string refusal = applyItems(table, list, index);
     if (!refusal.empty() || !changed || !rec.words)
         return refusal;
     if (rec.at(*kind.field("fog")) == 0) {

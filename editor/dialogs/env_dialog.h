@@ -10,7 +10,7 @@ public:
     const char *className() const override { return "EnvDialog"; }
 
     static const char *const *_defaultResources;
-    static const DialogSpec spec;
+    static const DialogTable table;
     // Apply of the dialog's items to record `index`: what its handler does.
     static std::string apply(VkPrefItem *list, u32 index);
 

@@ -12,7 +12,7 @@ using namespace rows;
 
 // The ambient colour is stored on every Apply; the type and the number of lights only shown, since
 // they decide the layout of the light records that follow.
-constexpr ItemSpec items[] = {
+constexpr ItemRow items[] = {
     separator("sep1"),
     group("ambi", "ambient light", false),
     text("ambi_r", "ambi_r", 20, textOf("ambient_r")),
@@ -26,20 +26,20 @@ constexpr ItemSpec items[] = {
 
 } // namespace
 
-const DialogSpec LightDialog::spec = {
+const DialogTable LightDialog::table = {
     "lightDialog", TavoKindId::light, 32, items, "Light is changed.\n", "light name = ", true,
     {traceListBegin, traceListItem, nullptr},
 };
-const char *const *LightDialog::_defaultResources = defaultResourcesOf(LightDialog::spec);
+const char *const *LightDialog::_defaultResources = defaultResourcesOf(LightDialog::table);
 
 LightDialog::LightDialog(const char *name, u32 index) : TavoNodeDialog(name, index) {}
 
 LightDialog::~LightDialog() = default;
 
 void LightDialog::createDialog(Widget parent) {
-    createTableDialog(*this, parent, spec, node_index, [&] { VkPrefDialog::createDialog(parent); });
+    createTableDialog(*this, parent, table, node_index, [&] { VkPrefDialog::createDialog(parent); });
     std::string reason;
-    RecordWords rec = find_record(kind_of(spec.kind), node_index, reason);
+    RecordWords rec = find_record(kind_of(table.kind), node_index, reason);
     if (!rec.words)
         return;
     const LightHeader &h = *reinterpret_cast<const LightHeader *>(rec.words);
@@ -51,5 +51,5 @@ void LightDialog::createDialog(Widget parent) {
 }
 
 std::string GraphWindow::lightChanged(VkPrefItem *item, u32 index) {
-    return applyItems(LightDialog::spec, item, index);
+    return applyItems(LightDialog::table, item, index);
 }

@@ -18,7 +18,7 @@ using namespace rows;
 
 // The fixed items; the level texts are added to the two columns when the dialog is built, one
 // pair per level the object has then.
-constexpr ItemSpec items[] = {
+constexpr ItemRow items[] = {
     group("header", "", true),
     text("nlod", nullptr, 5),
     end(),
@@ -47,10 +47,10 @@ const char *distanceLabel(u32 level, u32 count) {
 
 } // namespace
 
-const DialogSpec LodDialog::spec = {
+const DialogTable LodDialog::table = {
     "lodDialog", TavoKindId::obj, 0, items, "LOD is changed.\n", "", false, {},
 };
-const char *const *LodDialog::_defaultResources = defaultResourcesOf(LodDialog::spec);
+const char *const *LodDialog::_defaultResources = defaultResourcesOf(LodDialog::table);
 
 LodDialog::LodDialog(const char *name, u32 index) : TavoNodeDialog(name, index) {}
 
@@ -59,7 +59,7 @@ LodDialog::~LodDialog() = default;
 void LodDialog::createDialog(Widget parent) {
     std::string reason;
     LodLevels levels = find_lod_levels(node_index, reason);
-    createTableDialog(*this, parent, spec, node_index, [&] {
+    createTableDialog(*this, parent, table, node_index, [&] {
         VkPrefGroup *dists = column(item(), "lod_dist_group");
         VkPrefGroup *links = column(item(), "lod_link_group");
         for (u32 i = 0; dists && links && i < levels.count; ++i) {
@@ -90,7 +90,7 @@ std::string LodDialog::apply(VkPrefItem *list, u32 index) {
     auto *group = dynamic_cast<VkPrefGroup *>(list);
     if (!group || !group->changed())
         return {};
-    std::printf("%s", spec.changedLine);
+    std::printf("%s", table.changedLine);
     std::string reason;
     LodLevels levels = find_lod_levels(index, reason);
     if (!reason.empty())

@@ -72,9 +72,9 @@ constexpr const char *flagNames[] = {"usr_flag0", "usr_flag1", "usr_flag2", "usr
 
 // The rows of the table, appended in item list order.
 struct Table {
-    std::array<ItemSpec, 128> rows{};
+    std::array<ItemRow, 128> rows{};
     std::size_t count = 0;
-    constexpr void add(ItemSpec row) { rows[count++] = row; }
+    constexpr void add(ItemRow row) { rows[count++] = row; }
     // Four texts of `fields` in a row, named and labelled as the fields.
     constexpr void texts(const char *const *fields) {
         for (int i = 0; i < 4; ++i)
@@ -133,7 +133,7 @@ constexpr Table makeTable() {
     return t;
 }
 
-constexpr Table table = makeTable();
+constexpr Table matRows = makeTable();
 
 const TavoField &matField(const char *name) {
     return *kind_of(TavoKindId::mat).field(name);
@@ -143,7 +143,7 @@ bool sceneFormShown(VkPrefItem *list) {
     return list->findItem("cc_tavo") != nullptr;
 }
 
-bool shows(const ItemSpec &row, const RecordWords &rec) {
+bool shows(const ItemRow &row, const RecordWords &rec) {
     bool sceneForm = !rec.words || rec.at(matField("mat_type")) == scenePattern;
     if (std::strcmp(row.name, "cc_tavo") == 0)
         return sceneForm;
@@ -216,11 +216,11 @@ void showUnsetCombiners(VkPrefItem *list, u32 index) {
 
 } // namespace
 
-const DialogSpec MatDialog::spec = {
+const DialogTable MatDialog::table = {
     "matDialog",
     TavoKindId::mat,
     32,
-    std::span(table.rows.data(), table.count),
+    std::span(matRows.rows.data(), matRows.count),
     "Mat is changed.\n",
     "mat name = ",
     false,
@@ -229,7 +229,7 @@ const DialogSpec MatDialog::spec = {
     stores,
     adjust,
 };
-const char *const *MatDialog::_defaultResources = defaultResourcesOf(MatDialog::spec);
+const char *const *MatDialog::_defaultResources = defaultResourcesOf(MatDialog::table);
 
 MatDialog::MatDialog(const char *name, u32 index) : TavoNodeDialog(name, index) {
     std::printf("%s index of this Node = %d\n", name, static_cast<int>(index));
@@ -238,11 +238,11 @@ MatDialog::MatDialog(const char *name, u32 index) : TavoNodeDialog(name, index) 
 MatDialog::~MatDialog() = default;
 
 void MatDialog::createDialog(Widget parent) {
-    createTableDialog(*this, parent, spec, node_index, [&] { VkPrefDialog::createDialog(parent); });
+    createTableDialog(*this, parent, table, node_index, [&] { VkPrefDialog::createDialog(parent); });
     showUnsetCombiners(item(), node_index);
 }
 
 std::string GraphWindow::matChanged(VkPrefItem *item, u32 index) {
     std::printf("Call matChanged.\n");
-    return applyItems(MatDialog::spec, item, index);
+    return applyItems(MatDialog::table, item, index);
 }

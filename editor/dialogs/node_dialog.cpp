@@ -20,7 +20,7 @@ bool opens(ItemKind kind) {
 }
 
 // One past the last row of the item at `at` (its `end` row for a group).
-std::size_t rowsEnd(std::span<const ItemSpec> rows, std::size_t at) {
+std::size_t rowsEnd(std::span<const ItemRow> rows, std::size_t at) {
     if (!opens(rows[at].kind))
         return at + 1;
     int depth = 0;
@@ -33,7 +33,7 @@ std::size_t rowsEnd(std::span<const ItemSpec> rows, std::size_t at) {
     return rows.size();
 }
 
-VkPrefItem *makeItem(const ItemSpec &row) {
+VkPrefItem *makeItem(const ItemRow &row) {
     switch (row.kind) {
     case ItemKind::group:
         return new VkPrefGroup(row.name, row.horizontal, row.noLabel);
@@ -61,18 +61,18 @@ VkPrefItem *makeItem(const ItemSpec &row) {
 
 // Adds the items of rows [from, to) to `group`, nesting at each group row; rows the kind does not
 // show for `rec` are left out with what they hold.
-void addItems(VkPrefGroup *group, const DialogSpec &spec, const RecordWords &rec, std::size_t from,
+void addItems(VkPrefGroup *group, const DialogTable &table, const RecordWords &rec, std::size_t from,
               std::size_t to) {
-    std::span<const ItemSpec> rows = spec.items;
+    std::span<const ItemRow> rows = table.items;
     for (std::size_t i = from; i < to;) {
         std::size_t next = rowsEnd(rows, i);
-        if (spec.shows && !spec.shows(rows[i], rec)) {
+        if (table.shows && !table.shows(rows[i], rec)) {
             i = next;
             continue;
         }
         VkPrefItem *item = makeItem(rows[i]);
         if (auto *inner = dynamic_cast<VkPrefGroup *>(item))
-            addItems(inner, spec, rec, i + 1, next - 1);
+            addItems(inner, table, rec, i + 1, next - 1);
         if (item)
             group->addItem(item);
         i = next;
@@ -85,17 +85,17 @@ constexpr const char *nodeNameName = "nodeName";
 
 // The field a binding names. A table naming a field the kinds table lacks is a programming error,
 // stopped at its first use rather than storing into the wrong word.
-const TavoField &fieldOf(const DialogSpec &spec, const Binding &b) {
-    const TavoField *f = kind_of(spec.kind).field(b.field);
+const TavoField &fieldOf(const DialogTable &table, const Binding &b) {
+    const TavoField *f = kind_of(table.kind).field(b.field);
     if (!f) {
-        std::fprintf(stderr, "%s: no field %s in the kinds table\n", spec.component, b.field);
+        std::fprintf(stderr, "%s: no field %s in the kinds table\n", table.component, b.field);
         std::abort();
     }
     return *f;
 }
 
 // The entry of an option that stands for the code in `word`, or -1 when none does.
-int optionEntryOf(const ItemSpec &row, u32 word) {
+int optionEntryOf(const ItemRow &row, u32 word) {
     const Binding &b = row.bind;
     u32 code = (word & b.mask) >> b.shift;
     for (int i = 0; i < row.size; ++i)
@@ -107,12 +107,12 @@ int optionEntryOf(const ItemSpec &row, u32 word) {
     return -1;
 }
 
-int optionEntry(const ItemSpec &row, u32 word) {
+int optionEntry(const ItemRow &row, u32 word) {
     int entry = optionEntryOf(row, word);
     return entry < 0 ? row.bind.fallback : entry;
 }
 
-u32 optionCode(const ItemSpec &row, int entry) {
+u32 optionCode(const ItemRow &row, int entry) {
     const Binding &b = row.bind;
     return (u32(b.codes ? b.codes[entry] : u32(entry)) << b.shift) & b.mask;
 }
@@ -123,7 +123,7 @@ bool isToggleBinding(const Binding &b) {
 
 // The toggle of a radio that shows `word`: the first whose test bits are set or whose code the word
 // holds, else the one without test bits (none for a radio of codes).
-std::size_t radioChoice(std::span<const ItemSpec> rows, std::size_t from, std::size_t to, u32 word) {
+std::size_t radioChoice(std::span<const ItemRow> rows, std::size_t from, std::size_t to, u32 word) {
     std::size_t fallback = to;
     for (std::size_t i = from; i < to; ++i) {
         const Binding &b = rows[i].bind;
@@ -140,17 +140,17 @@ std::size_t radioChoice(std::span<const ItemSpec> rows, std::size_t from, std::s
 }
 
 // A group or radio whose rows are visited inside it (a pair is bound as a whole).
-bool nests(const ItemSpec &row) {
+bool nests(const ItemRow &row) {
     return opens(row.kind) && row.bind.kind != Binding::pair;
 }
 
 // Fills the items of rows [from, to) found in `scope`. Items are looked up within their own group,
 // so groups may hold items of the same names (one set of toggles per field).
-void fillRows(const DialogSpec &spec, VkPrefItem *scope, const RecordWords &rec, std::size_t from,
+void fillRows(const DialogTable &table, VkPrefItem *scope, const RecordWords &rec, std::size_t from,
               std::size_t to) {
-    std::span<const ItemSpec> rows = spec.items;
+    std::span<const ItemRow> rows = table.items;
     for (std::size_t i = from; i < to; ++i) {
-        const ItemSpec &row = rows[i];
+        const ItemRow &row = rows[i];
         const Binding &b = row.bind;
         VkPrefItem *item = scope->findItem(row.name);
         if (row.kind == ItemKind::radio) {
@@ -160,7 +160,7 @@ void fillRows(const DialogSpec &spec, VkPrefItem *scope, const RecordWords &rec,
                 if (!isToggleBinding(rows[t].bind))
                     continue;
                 if (on == end)
-                    on = radioChoice(rows, i + 1, end - 1, rec.at(fieldOf(spec, rows[t].bind)));
+                    on = radioChoice(rows, i + 1, end - 1, rec.at(fieldOf(table, rows[t].bind)));
                 if (auto *toggle = dynamic_cast<VkPrefToggle *>(item->findItem(rows[t].name)))
                     toggle->setValue(t == on);
             }
@@ -170,14 +170,14 @@ void fillRows(const DialogSpec &spec, VkPrefItem *scope, const RecordWords &rec,
         if (nests(row)) {
             std::size_t end = rowsEnd(rows, i);
             if (item)
-                fillRows(spec, item, rec, i + 1, end - 1);
+                fillRows(table, item, rec, i + 1, end - 1);
             i = end - 1;
             continue;
         }
         if (b.kind == Binding::none || !item)
             continue;
-        u32 word = rec.at(fieldOf(spec, b));
-        const TavoField &f = fieldOf(spec, b);
+        u32 word = rec.at(fieldOf(table, b));
+        const TavoField &f = fieldOf(table, b);
         switch (b.kind) {
         case Binding::bits:
             if (auto *toggle = dynamic_cast<VkPrefToggle *>(item))
@@ -235,16 +235,16 @@ std::string readText(const TavoField &f, const VkPrefText *text, u32 &word) {
 // Adds what the items of rows [from, to) make of their fields to `out`. Texts and options the user
 // did not touch keep the stored bits: "%g" shows 6 digits, and a code without an entry has no
 // other way back.
-std::string collectRows(const DialogSpec &spec, VkPrefItem *top, const RecordWords &rec, std::size_t from,
+std::string collectRows(const DialogTable &table, VkPrefItem *top, const RecordWords &rec, std::size_t from,
                         std::size_t to, NewWords &out, const TavoField *&first) {
-    std::span<const ItemSpec> rows = spec.items;
+    std::span<const ItemRow> rows = table.items;
     for (std::size_t i = from; i < to; ++i) {
-        const ItemSpec &row = rows[i];
+        const ItemRow &row = rows[i];
         const Binding &b = row.bind;
         if (nests(row)) {
             std::size_t end = rowsEnd(rows, i);
             if (VkPrefItem *inner = top->findItem(row.name))
-                if (std::string reason = collectRows(spec, inner, rec, i + 1, end - 1, out, first);
+                if (std::string reason = collectRows(table, inner, rec, i + 1, end - 1, out, first);
                     !reason.empty())
                     return reason;
             i = end - 1;
@@ -255,7 +255,7 @@ std::string collectRows(const DialogSpec &spec, VkPrefItem *top, const RecordWor
         VkPrefItem *item = top->findItem(row.name);
         if (!item)
             continue;
-        const TavoField &f = fieldOf(spec, b);
+        const TavoField &f = fieldOf(table, b);
         u32 stored = rec.at(f);
         u32 &word = out.of(f);
         if (!first)
@@ -306,24 +306,24 @@ std::string collectRows(const DialogSpec &spec, VkPrefItem *top, const RecordWor
     return {};
 }
 
-const ItemSpec *topRow(const DialogSpec &spec, const char *name, std::size_t &at) {
-    for (std::size_t i = 0; i < spec.items.size(); i = rowsEnd(spec.items, i))
-        if (std::string(spec.items[i].name) == name) {
+const ItemRow *topRow(const DialogTable &table, const char *name, std::size_t &at) {
+    for (std::size_t i = 0; i < table.items.size(); i = rowsEnd(table.items, i))
+        if (std::string(table.items[i].name) == name) {
             at = i;
-            return &spec.items[i];
+            return &table.items[i];
         }
     return nullptr;
 }
 
 } // namespace
 
-const char *const *defaultResourcesOf(const DialogSpec &spec) {
+const char *const *defaultResourcesOf(const DialogTable &table) {
     struct Lines {
         std::vector<std::string> text;
         std::vector<const char *> lines;
     };
-    static std::map<const DialogSpec *, std::unique_ptr<Lines>> made;
-    std::unique_ptr<Lines> &lines = made[&spec];
+    static std::map<const DialogTable *, std::unique_ptr<Lines>> made;
+    std::unique_ptr<Lines> &lines = made[&table];
     if (lines)
         return lines->lines.data();
     lines = std::make_unique<Lines>();
@@ -331,12 +331,12 @@ const char *const *defaultResourcesOf(const DialogSpec &spec) {
         if (text)
             lines->text.push_back(std::string("*") + name + part + ".labelString:  " + text);
     };
-    if (spec.nameColumns > 0) {
-        add(titleName, "Label", kind_of(spec.kind).title);
+    if (table.nameColumns > 0) {
+        add(titleName, "Label", kind_of(table.kind).title);
         add("dialogName", "Base", "");
         add(nodeNameName, "Label", "Name:");
     }
-    for (const ItemSpec &row : spec.items) {
+    for (const ItemRow &row : table.items) {
         add(row.name, "Label", row.label);
         add(row.name, "Base", row.base);
     }
@@ -346,51 +346,51 @@ const char *const *defaultResourcesOf(const DialogSpec &spec) {
     return lines->lines.data();
 }
 
-VkPrefList *makeItems(const DialogSpec &spec, u32 index) {
+VkPrefList *makeItems(const DialogTable &table, u32 index) {
     auto *list = new VkPrefList("prefList");
-    if (spec.nameColumns > 0) {
+    if (table.nameColumns > 0) {
         auto *title = new VkPrefGroup(titleName, true, false);
         title->addItem(new VkPrefLabel("dialogName"));
-        title->addItem(new VkPrefText(nodeNameName, spec.nameColumns));
+        title->addItem(new VkPrefText(nodeNameName, table.nameColumns));
         list->addItem(title);
     }
     std::string reason;
-    addItems(list, spec, find_record(kind_of(spec.kind), index, reason), 0, spec.items.size());
+    addItems(list, table, find_record(kind_of(table.kind), index, reason), 0, table.items.size());
     return list;
 }
 
-void fillItems(const DialogSpec &spec, VkPrefItem *list, u32 index) {
+void fillItems(const DialogTable &table, VkPrefItem *list, u32 index) {
     if (!list)
         return;
     std::string reason;
-    const TavoKind &kind = kind_of(spec.kind);
+    const TavoKind &kind = kind_of(table.kind);
     RecordWords rec = find_record(kind, index, reason);
     if (!rec.words)
         return;
     u32 nameIndex = rec.at(*kind.nameField());
-    if (spec.nameColumns > 0 && nameIndex != 0xFFFFFFFF) {
-        if (spec.traceNodeIndex)
+    if (table.nameColumns > 0 && nameIndex != 0xFFFFFFFF) {
+        if (table.traceNodeIndex)
             std::printf("node_index = %d\n", static_cast<int>(index));
         std::string name;
         get_name_string(name, nameIndex);
         if (auto *text = dynamic_cast<VkPrefText *>(list->findItem(nodeNameName)))
             text->setValue(name.c_str());
     }
-    fillRows(spec, list, rec, 0, spec.items.size());
+    fillRows(table, list, rec, 0, table.items.size());
 }
 
-std::string applyItems(const DialogSpec &spec, VkPrefItem *list, u32 index) {
+std::string applyItems(const DialogTable &table, VkPrefItem *list, u32 index) {
     auto *group = dynamic_cast<VkPrefGroup *>(list);
     if (!group || !group->changed())
         return {};
-    std::printf("%s", spec.changedLine);
-    const TavoKind &kind = kind_of(spec.kind);
+    std::printf("%s", table.changedLine);
+    const TavoKind &kind = kind_of(table.kind);
     std::string reason;
     RecordWords rec = find_record(kind, index, reason);
     if (!rec.words)
         return std::string(kind.word) + "_" + std::to_string(index) + ": " + reason;
-    if (spec.trace.begin)
-        spec.trace.begin(list);
+    if (table.trace.begin)
+        table.trace.begin(list);
 
     NewWords words;
     const char *newName = nullptr;
@@ -405,16 +405,16 @@ std::string applyItems(const DialogSpec &spec, VkPrefItem *list, u32 index) {
             auto *text = title ? dynamic_cast<VkPrefText *>(title->item(1)) : nullptr;
             if (text && text->changed())
                 newName = text->getValue();
-        } else if (const ItemSpec *row = topRow(spec, top->name(), at);
+        } else if (const ItemRow *row = topRow(table, top->name(), at);
                    row && (row->store == Store::always || (row->store == Store::onChange && top->changed()) ||
-                           (row->store == Store::byKind && spec.stores && spec.stores(list, top, rec)))) {
+                           (row->store == Store::byKind && table.stores && table.stores(list, top, rec)))) {
             stored = true;
-            if (std::string refusal = collectRows(spec, top, rec, at, rowsEnd(spec.items, at), words, first);
+            if (std::string refusal = collectRows(table, top, rec, at, rowsEnd(table.items, at), words, first);
                 !refusal.empty())
                 return refusal;
         }
-        if (spec.trace.item)
-            spec.trace.item(top, stored, first ? words.of(*first) : 0);
+        if (table.trace.item)
+            table.trace.item(top, stored, first ? words.of(*first) : 0);
     }
     // Only the record's fixed part changes here (the name text through set_node_name): an undo
     // step keeps just those words.
@@ -426,15 +426,15 @@ std::string applyItems(const DialogSpec &spec, VkPrefItem *list, u32 index) {
         if (std::string refusal = set_node_name(name, stored); !refusal.empty())
             return refusal;
         nameIndex = stored;
-        std::printf("%s%s\n", spec.nameTraceLabel, name.c_str());
+        std::printf("%s%s\n", table.nameTraceLabel, name.c_str());
     }
     std::vector<u32> before(rec.words, rec.words + rec.count);
     for (const auto &[field, word] : words.words)
         rec.at(*field) = word;
-    if (spec.adjust)
-        spec.adjust(list, RecordWords{before.data(), before.size()}, rec);
-    if (spec.trace.end)
-        spec.trace.end(rec);
+    if (table.adjust)
+        table.adjust(list, RecordWords{before.data(), before.size()}, rec);
+    if (table.trace.end)
+        table.trace.end(rec);
     return {};
 }
 

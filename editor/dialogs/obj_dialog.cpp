@@ -17,7 +17,7 @@ constexpr const char *cycleEntries[] = {"1 cycle", "2 cycle"};
 
 // obj_render_pri: the switch in bits 24 to 31 (any value above 0xFFFFFF shows "Ovi"), the mode code
 // below. Group and priority are stored only when their group changed, the rest on every Apply.
-constexpr ItemSpec items[] = {
+constexpr ItemRow items[] = {
     separator("sep1"),
     group("type_g", nullptr, true),
     toggle("state_active", "ACTIVE", nullptr, bits("obj_state", 0xFF, 1)),
@@ -66,11 +66,11 @@ void traceItem(VkPrefItem *top, bool stored, u32 value) {
 
 } // namespace
 
-const DialogSpec ObjDialog::spec = {
+const DialogTable ObjDialog::table = {
     "objDialog",         TavoKindId::obj, 32,   items,
     "Obj is changed.\n", "obj name = ",   true, {nullptr, traceItem, nullptr},
 };
-const char *const *ObjDialog::_defaultResources = defaultResourcesOf(ObjDialog::spec);
+const char *const *ObjDialog::_defaultResources = defaultResourcesOf(ObjDialog::table);
 
 ObjDialog::ObjDialog(const char *name, u32 index) : TavoNodeDialog(name, index) {
     std::printf("index of this Node = %d\n", static_cast<int>(index));
@@ -79,5 +79,5 @@ ObjDialog::ObjDialog(const char *name, u32 index) : TavoNodeDialog(name, index) 
 ObjDialog::~ObjDialog() = default;
 
 void ObjDialog::createDialog(Widget parent) {
-    createTableDialog(*this, parent, spec, node_index, [&] { VkPrefDialog::createDialog(parent); });
+    createTableDialog(*this, parent, table, node_index, [&] { VkPrefDialog::createDialog(parent); });
 }

@@ -3,20 +3,20 @@
 #include "editor/GraphWindow.h"
 #include "editor/dialogs/item_trace.h"
 
-const DialogSpec PartDialog::spec = {
+const DialogTable PartDialog::table = {
     "partDialog", TavoKindId::part, 32, {}, "Part is changed.\n", "part name = ", true,
     {traceListBegin, traceListItem, nullptr},
 };
-const char *const *PartDialog::_defaultResources = defaultResourcesOf(PartDialog::spec);
+const char *const *PartDialog::_defaultResources = defaultResourcesOf(PartDialog::table);
 
 PartDialog::PartDialog(const char *name, u32 index) : TavoNodeDialog(name, index) {}
 
 PartDialog::~PartDialog() = default;
 
 void PartDialog::createDialog(Widget parent) {
-    createTableDialog(*this, parent, spec, node_index, [&] { VkPrefDialog::createDialog(parent); });
+    createTableDialog(*this, parent, table, node_index, [&] { VkPrefDialog::createDialog(parent); });
 }
 
 std::string GraphWindow::partChanged(VkPrefItem *item, u32 index) {
-    return applyItems(PartDialog::spec, item, index);
+    return applyItems(PartDialog::table, item, index);
 }

@@ -8,7 +8,7 @@ using namespace rows;
 
 // scene_cfg: the video standard in bits 0x3 (0 NTSC, 1 PAL, 2 MPAL; PAL wins when both bits are
 // set), then three flags. The word is rebuilt from the toggles on every Apply.
-constexpr ItemSpec items[] = {
+constexpr ItemRow items[] = {
     separator("sep1"),
     radio("video", "SCENE_CFG_VIDEO", true),
     toggle("ntsc", nullptr, "NTSC", bits("scene_cfg", 0, 0)),
@@ -40,16 +40,16 @@ void traceEnd(const RecordWords &rec) {
 
 } // namespace
 
-const DialogSpec SceneDialog::spec = {
+const DialogTable SceneDialog::table = {
     "sceneDialog",         TavoKindId::scene, 20,    items,
     "Scene is changed.\n", "scene name = ",   false, {nullptr, traceItem, traceEnd},
 };
-const char *const *SceneDialog::_defaultResources = defaultResourcesOf(SceneDialog::spec);
+const char *const *SceneDialog::_defaultResources = defaultResourcesOf(SceneDialog::table);
 
 SceneDialog::SceneDialog(const char *name) : VkPrefDialog(name) {}
 
 SceneDialog::~SceneDialog() = default;
 
 void SceneDialog::createDialog(Widget parent) {
-    createTableDialog(*this, parent, spec, 0, [&] { VkPrefDialog::createDialog(parent); });
+    createTableDialog(*this, parent, table, 0, [&] { VkPrefDialog::createDialog(parent); });
 }

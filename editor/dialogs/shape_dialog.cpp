@@ -8,7 +8,7 @@ using namespace rows;
 
 // shape_type: anti-aliasing in bits 0x3 (ANTI wins when both are set), z-buffer 0x4, culling
 // BACK 0x10 and FRONT 0x20 (both may be on). The word is rebuilt from the toggles on every Apply.
-constexpr ItemSpec items[] = {
+constexpr ItemRow items[] = {
     separator("sep1"),
     radio("alias", "ALIAS", true),
     toggle("aa", nullptr, "ANTI", bits("shape_type", 0x1, 0x1)),
@@ -30,11 +30,11 @@ void traceEnd(const RecordWords &rec) {
 
 } // namespace
 
-const DialogSpec ShapeDialog::spec = {
+const DialogTable ShapeDialog::table = {
     "shapeDialog",         TavoKindId::shape, 30,    items,
     "Shape is changed.\n", "shape name = ",   false, {traceListSize, traceItemToggles, traceEnd},
 };
-const char *const *ShapeDialog::_defaultResources = defaultResourcesOf(ShapeDialog::spec);
+const char *const *ShapeDialog::_defaultResources = defaultResourcesOf(ShapeDialog::table);
 
 ShapeDialog::ShapeDialog(const char *name, u32 index) : TavoNodeDialog(name, index) {
     std::printf("%s index of this Node = %d\n", name, static_cast<int>(index));
@@ -43,5 +43,5 @@ ShapeDialog::ShapeDialog(const char *name, u32 index) : TavoNodeDialog(name, ind
 ShapeDialog::~ShapeDialog() = default;
 
 void ShapeDialog::createDialog(Widget parent) {
-    createTableDialog(*this, parent, spec, node_index, [&] { VkPrefDialog::createDialog(parent); });
+    createTableDialog(*this, parent, table, node_index, [&] { VkPrefDialog::createDialog(parent); });
 }

@@ -12,7 +12,7 @@ using namespace rows;
 // 10 (the lowest depth bit set wins). Both, and the wraps, are stored on every Apply.
 constexpr u32 formatMask = 0x7;
 
-constexpr ItemSpec items[] = {
+constexpr ItemRow items[] = {
     separator("sep1"),
     radio("form", "Form", true),
     toggle("form_i", nullptr, "I", codeOf("tex_type", formatMask, 0)),
@@ -79,7 +79,7 @@ void traceEnd(const RecordWords &rec) {
 
 } // namespace
 
-const DialogSpec TexDialog::spec = {
+const DialogTable TexDialog::table = {
     "texDialog",
     TavoKindId::tex,
     32,
@@ -92,7 +92,7 @@ const DialogSpec TexDialog::spec = {
     nullptr,
     correctDepth,
 };
-const char *const *TexDialog::_defaultResources = defaultResourcesOf(TexDialog::spec);
+const char *const *TexDialog::_defaultResources = defaultResourcesOf(TexDialog::table);
 
 TexDialog::TexDialog(const char *name, u32 index) : TavoNodeDialog(name, index) {
     std::printf("%s index of this Node = %d\n", name, static_cast<int>(index));
@@ -101,13 +101,13 @@ TexDialog::TexDialog(const char *name, u32 index) : TavoNodeDialog(name, index) 
 TexDialog::~TexDialog() = default;
 
 void TexDialog::createDialog(Widget parent) {
-    createTableDialog(*this, parent, spec, node_index, [&] { VkPrefDialog::createDialog(parent); });
+    createTableDialog(*this, parent, table, node_index, [&] { VkPrefDialog::createDialog(parent); });
 }
 
 std::string GraphWindow::texChanged(VkPrefItem *item, u32 index) {
     std::printf("Call texChanged.\n");
     bool changed = item && item->changed();
-    std::string refusal = applyItems(TexDialog::spec, item, index);
+    std::string refusal = applyItems(TexDialog::table, item, index);
     // The node's picture is decoded with the record's format and depth.
     if (changed && refusal.empty())
         remakeTexturePicture(index);

@@ -239,7 +239,7 @@ TEST_F(Editor, AFailedSaveWarnsAndKeepsTheOldFile) {
     std::string blocked = folder.path("no-such-folder/x.tavo");
     script.addFile(blocked);
     choose("Save As...");
-    // The Part's line, then the file and the system's reason; the window keeps its old file.
+    // The fixed first line, then the file and the system's reason; the window keeps its old file.
     EXPECT_EQ(script.log().back().message, "Can't write TAVO File!\n" + blocked + ": No such file or directory");
     EXPECT_NE(access(blocked.c_str(), F_OK), 0);
     EXPECT_STREQ(window->fileName(), a.c_str());

@@ -426,25 +426,25 @@ TEST_F(NodeDialogs, OnlyKnownNodesOpenADialog) {
 // Fields the user did not touch keep their stored bits exactly, floats included ("%g" shows six
 // digits), and a text that is not a float is refused.
 TEST_F(NodeDialogs, UntouchedFloatsKeepTheirBits) {
-    static constexpr ItemSpec items[] = {
+    static constexpr ItemRow items[] = {
         rows::text("near", "near", 10, rows::textOf("cam_near_clip")),
         rows::text("far", "far", 10, rows::textOf("cam_far_clip")),
     };
-    static const DialogSpec spec = {"camTest", TavoKindId::cam,     32,
+    static const DialogTable table = {"camTest", TavoKindId::cam,     32,
                                     items,     "Cam is changed.\n", "cam name = "};
     sb::SceneBuilder b;
     b.addCamera().setFloat(sb::CamF::cam_near_clip, 4.0f / 3).setFloat(sb::CamF::cam_far_clip, 1.0f);
     std::string path = file(b.build());
     open(path);
-    std::unique_ptr<VkPrefItem> list(makeItems(spec));
-    fillItems(spec, list.get(), 0);
+    std::unique_ptr<VkPrefItem> list(makeItems(table));
+    fillItems(table, list.get(), 0);
     EXPECT_STREQ(find<VkPrefText>(list.get(), "near")->getValue(), "1.33333");
     find<VkPrefText>(list.get(), "far")->edit("2.5");
-    EXPECT_EQ(applyItems(spec, list.get(), 0), "");
+    EXPECT_EQ(applyItems(table, list.get(), 0), "");
     EXPECT_EQ(tavo_tables.cam[0].h.cam_near_clip, 4.0f / 3);
     EXPECT_EQ(tavo_tables.cam[0].h.cam_far_clip, 2.5f);
     find<VkPrefText>(list.get(), "far")->edit("far away");
-    EXPECT_NE(applyItems(spec, list.get(), 0).find("cam_far_clip: \"far away\" is not a number"),
+    EXPECT_NE(applyItems(table, list.get(), 0).find("cam_far_clip: \"far away\" is not a number"),
               std::string::npos);
 }
 
