@@ -1,5 +1,5 @@
 // Layered layout of a directed graph, with no dependency on X: layers that keep arcs short, long
-// arcs split into chains of virtual points, crossing reduction by median/barycenter sweeps,
+// arcs split into chains of virtual points, crossing reduction by median sweeps,
 // transpositions and sifting, coordinates that keep parents centred over their children, and
 // arcs routed as polylines that pass no node.
 #pragma once
@@ -35,7 +35,7 @@ struct Options {
     double layerGap = 60; // vertical space between layers
     double margin = 10;   // around the whole drawing
     double maxWidth = 0;  // > 0: a layer wider than this is folded into several rows
-    int sweeps = 24;      // up-and-down crossing reduction rounds at most
+    int sweeps = 4;       // crossing reduction gives up after this many sweeps without gain
 };
 
 struct Result {

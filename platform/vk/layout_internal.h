@@ -44,8 +44,9 @@ struct Layered {
 void shortenEdges(std::size_t n, const std::vector<std::pair<Node, Node>> &edges, std::vector<int> &layer,
                   long maxWork);
 
-// Orders every row so that few edges cross; `sweeps` bounds the rounds of layer sweeps.
-void reduceCrossings(Layered &g, int sweeps);
+// Orders every row so that few edges cross; a search gives up after `patience` rounds of
+// sweeps that gain (almost) nothing.
+void reduceCrossings(Layered &g, int patience);
 
 // Crossings of the layered graph between all adjacent rows as they are ordered now.
 long totalCrossings(const Layered &g);

@@ -1,5 +1,5 @@
-// Crossing reduction of the layered layout: median and barycenter sweeps, adjacent
-// transpositions, and sifting (each node tried at every place of its row).
+// Crossing reduction of the layered layout: median sweeps with adjacent transpositions, and
+// sifting (each node tried at every place of its row).
 #include "platform/vk/layout_internal.h"
 
 #include <algorithm>
@@ -11,15 +11,17 @@ namespace vklayout::detail {
 namespace {
 
 // Crossings between layer l and l+1: edges sorted by upper position, counted as inversions of
-// their lower positions with a Fenwick tree (O(E log V)).
-long crossingsBelow(const Layered &g, std::size_t l) {
-    std::vector<std::pair<std::size_t, std::size_t>> ends;
+// their lower positions with a Fenwick tree (O(E log V)). The buffers are the caller's, so that
+// the thousands of counts of one search allocate nothing.
+long crossingsBelow(const Layered &g, std::size_t l, std::vector<std::pair<std::size_t, std::size_t>> &ends,
+                    std::vector<long> &tree) {
+    ends.clear();
     for (Node v : g.rows[l])
         for (Node w : g.down[v])
             ends.emplace_back(g.pos[v], g.pos[w]);
     std::sort(ends.begin(), ends.end());
     std::size_t size = g.rows[l + 1].size() + 1;
-    std::vector<long> tree(size, 0);
+    tree.assign(size, 0);
     long crossings = 0;
     long seen = 0;
     for (auto [a, b] : ends) {
@@ -35,144 +37,169 @@ long crossingsBelow(const Layered &g, std::size_t l) {
     return crossings;
 }
 
-const std::vector<Node> &neighbours(const Layered &g, Node v, bool above) {
-    return above ? g.up[v] : g.down[v];
-}
-
-// Reorders one layer by the median (or barycenter) of each node's neighbour positions in the
-// fixed layer. A node without neighbours there keeps its slot; the others are sorted into the
-// remaining slots (mixing their own positions in as keys would scatter them at random).
-void sortLayer(Layered &g, std::size_t l, bool fromAbove, bool median) {
-    auto &row = g.rows[l];
-    std::vector<std::pair<double, Node>> keyed;
-    std::vector<std::size_t> slots;
-    std::vector<std::size_t> p;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        const auto &nb = neighbours(g, row[i], fromAbove);
-        if (nb.empty())
-            continue;
-        p.clear();
-        for (Node w : nb)
-            p.push_back(g.pos[w]);
-        double key;
-        if (median) {
-            std::sort(p.begin(), p.end());
-            std::size_t m = p.size() / 2;
-            key = p.size() % 2 ? static_cast<double>(p[m]) : (static_cast<double>(p[m - 1] + p[m])) / 2.0;
-        } else {
-            key = std::accumulate(p.begin(), p.end(), 0.0) / static_cast<double>(p.size());
-        }
-        keyed.emplace_back(key, row[i]);
-        slots.push_back(i);
-    }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (std::size_t k = 0; k < slots.size(); ++k)
-        row[slots[k]] = keyed[k].second;
-    g.renumber(l);
-}
-
 // Crossings among the edges of u and v towards one neighbour layer when u is left of v: pairs
-// (a of u, b of v) with a right of b. Both lists sorted.
-long pairCrossings(const std::vector<std::size_t> &pu, const std::vector<std::size_t> &pv) {
+// (a of u, b of v) with a right of b. Both ranges sorted.
+long pairCrossings(const std::size_t *u, const std::size_t *uEnd, const std::size_t *v, const std::size_t *vEnd) {
     long count = 0;
-    std::size_t j = 0;
-    for (std::size_t a : pu) {
-        while (j < pv.size() && pv[j] < a)
+    const std::size_t *j = v;
+    for (; u != uEnd; ++u) {
+        while (j != vEnd && *j < *u)
             ++j;
-        count += static_cast<long>(j);
+        count += j - v;
     }
     return count;
 }
 
-void sortedPositions(const Layered &g, const std::vector<Node> &nb, std::vector<std::size_t> &p) {
-    p.clear();
-    for (Node w : nb)
-        p.push_back(g.pos[w]);
-    if (p.size() > 1)
-        std::sort(p.begin(), p.end());
-}
-
 // The sorted neighbour positions of every node of a row, above and below, by the node's place
-// in `row` when they were taken. Sifting a row moves no neighbour, so they stay valid.
+// in the row when they were taken (its entry). Reordering a row moves none of its neighbours, so
+// they stay valid while the row alone changes.
 struct RowPositions {
-    std::vector<std::vector<std::size_t>> above, below;
+    std::vector<std::size_t> data;
+    std::vector<std::size_t> start; // entry i: above in [start[2i], start[2i+1]), below up to start[2i+2]
 
-    RowPositions(const Layered &g, const std::vector<Node> &row) : above(row.size()), below(row.size()) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            sortedPositions(g, g.up[row[i]], above[i]);
-            sortedPositions(g, g.down[row[i]], below[i]);
+    void take(const Layered &g, const std::vector<Node> &row) {
+        std::size_t total = 0;
+        for (Node v : row)
+            total += g.up[v].size() + g.down[v].size();
+        data.resize(total);
+        start.resize(2 * row.size() + 1);
+        std::size_t *d = data.data(), k = 0, e = 0;
+        auto add = [&](const std::vector<Node> &nb) {
+            std::size_t first = k;
+            start[e++] = first;
+            for (Node w : nb) {
+                // Insertion sort: most lists hold one or two positions.
+                std::size_t p = g.pos[w], i = k++;
+                for (; i > first && d[i - 1] > p; --i)
+                    d[i] = d[i - 1];
+                d[i] = p;
+            }
+        };
+        for (Node v : row) {
+            add(g.up[v]);
+            add(g.down[v]);
         }
+        start[e] = k;
     }
-    // Crossings of the edges of the i-th node with those of the j-th when i is left of j.
+    std::size_t degree(std::size_t i) const { return start[2 * i + 2] - start[2 * i]; }
+    // Crossings of the edges of entry i with those of entry j when i is left of j.
     long leftOf(std::size_t i, std::size_t j) const {
-        return pairCrossings(above[i], above[j]) + pairCrossings(below[i], below[j]);
+        const std::size_t *d = data.data();
+        return pairCrossings(d + start[2 * i], d + start[2 * i + 1], d + start[2 * j], d + start[2 * j + 1]) +
+               pairCrossings(d + start[2 * i + 1], d + start[2 * i + 2], d + start[2 * j + 1], d + start[2 * j + 2]);
     }
 };
 
+// Buffers shared by the steps of one search.
+struct Scratch {
+    std::vector<std::pair<std::size_t, std::size_t>> ends;
+    std::vector<long> tree;
+    std::vector<std::pair<double, Node>> keyed;
+    std::vector<std::size_t> slots, positions, entryAt, order;
+    std::vector<char> dirty;
+    RowPositions at;
+};
+
+long crossings(const Layered &g, Scratch &s) {
+    long total = 0;
+    for (std::size_t l = 0; l + 1 < g.rows.size(); ++l)
+        total += crossingsBelow(g, l, s.ends, s.tree);
+    return total;
+}
+
+// Reorders one layer by the median of each node's neighbour positions in the fixed layer. A node
+// without neighbours there keeps its slot; the others are sorted into the remaining slots
+// (mixing their own positions in as keys would scatter them at random). With `reverseTies`,
+// nodes of equal median change places: that lets the order leave a plateau of equal crossings
+// that sweeps keeping ties would never leave.
+void sortLayer(Layered &g, std::size_t l, bool fromAbove, bool reverseTies, Scratch &s) {
+    auto &row = g.rows[l];
+    auto &keyed = s.keyed;
+    auto &p = s.positions;
+    keyed.clear();
+    s.slots.clear();
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const auto &nb = fromAbove ? g.up[row[i]] : g.down[row[i]];
+        if (nb.empty())
+            continue;
+        double key;
+        if (nb.size() == 1) {
+            key = static_cast<double>(g.pos[nb[0]]);
+        } else {
+            p.clear();
+            for (Node w : nb)
+                p.push_back(g.pos[w]);
+            std::sort(p.begin(), p.end());
+            std::size_t m = p.size() / 2;
+            key = p.size() % 2 ? static_cast<double>(p[m]) : (static_cast<double>(p[m - 1] + p[m])) / 2.0;
+        }
+        keyed.emplace_back(key, row[i]);
+        s.slots.push_back(i);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    if (reverseTies)
+        for (std::size_t i = 0, j; i < keyed.size(); i = j) {
+            for (j = i + 1; j < keyed.size() && keyed[j].first == keyed[i].first; ++j) {
+            }
+            std::reverse(keyed.begin() + static_cast<long>(i), keyed.begin() + static_cast<long>(j));
+        }
+    for (std::size_t k = 0; k < s.slots.size(); ++k)
+        row[s.slots[k]] = keyed[k].second;
+    g.renumber(l);
+}
+
 // Swaps neighbours of a row where that lowers the crossings with both adjacent layers; with
 // `evenOnTies` also where it changes nothing, which lets the order leave a plateau that the
-// sweeps alone would not.
-bool transposeLayer(Layered &g, std::size_t l, bool evenOnTies) {
+// sweeps alone would not. Returns by how many crossings the swaps lowered the total; `moved`
+// tells whether anything changed place.
+long transposeLayer(Layered &g, std::size_t l, bool evenOnTies, Scratch &s, bool &moved) {
     auto &row = g.rows[l];
-    bool improved = false;
-    std::vector<std::size_t> uu, vu, ud, vd;
+    moved = false;
+    if (row.size() < 2)
+        return 0;
+    s.at.take(g, row);
+    auto &entry = s.entryAt;
+    entry.resize(row.size());
+    std::iota(entry.begin(), entry.end(), 0);
+    long gained = 0;
     for (std::size_t i = 0; i + 1 < row.size(); ++i) {
-        Node u = row[i], v = row[i + 1];
-        const auto &upU = g.up[u], &upV = g.up[v], &downU = g.down[u], &downV = g.down[v];
-        // Most nodes are virtual points with one edge each way: no lists needed.
-        if (upU.size() <= 1 && upV.size() <= 1 && downU.size() <= 1 && downV.size() <= 1) {
-            auto order = [&](const std::vector<Node> &a, const std::vector<Node> &b) {
-                if (a.empty() || b.empty())
-                    return 0;
-                return g.pos[a[0]] > g.pos[b[0]] ? 1 : g.pos[a[0]] < g.pos[b[0]] ? -1 : 0;
-            };
-            int gain = order(upU, upV) + order(downU, downV);
-            if (gain > 0 || (evenOnTies && gain == 0 && order(upU, upV) != 0)) {
-                std::swap(row[i], row[i + 1]);
-                g.pos[u] = i + 1;
-                g.pos[v] = i;
-                improved = true;
-            }
-            continue;
-        }
-        sortedPositions(g, g.up[u], uu);
-        sortedPositions(g, g.up[v], vu);
-        sortedPositions(g, g.down[u], ud);
-        sortedPositions(g, g.down[v], vd);
-        long now = pairCrossings(uu, vu) + pairCrossings(ud, vd);
-        long swapped = pairCrossings(vu, uu) + pairCrossings(vd, ud);
+        long now = s.at.leftOf(entry[i], entry[i + 1]);
+        long swapped = s.at.leftOf(entry[i + 1], entry[i]);
         if (swapped < now || (evenOnTies && now > 0 && swapped == now)) {
             std::swap(row[i], row[i + 1]);
-            g.pos[u] = i + 1;
-            g.pos[v] = i;
-            improved = true;
+            std::swap(entry[i], entry[i + 1]);
+            g.pos[row[i]] = i;
+            g.pos[row[i + 1]] = i + 1;
+            gained += now - swapped;
+            moved = true;
         }
     }
-    return improved;
+    return gained;
 }
 
 // Moves each node of the row, busiest first, to the place in its row where its edges cross the
 // fewest others. Invariant: crossings never grow, since the node's present place is among those
 // tried. Costs O(row width x degree) per node.
-bool siftLayer(Layered &g, std::size_t l) {
+bool siftLayer(Layered &g, std::size_t l, Scratch &s) {
     auto &row = g.rows[l];
     if (row.size() < 2)
         return false;
-    const RowPositions at(g, row);
-    // slotOf[k]: the entry of `at` for the node now k-th in the row.
-    std::vector<std::size_t> slotOf(row.size());
-    std::iota(slotOf.begin(), slotOf.end(), 0);
-    std::vector<std::size_t> order(row.size());
+    const RowPositions &at = s.at;
+    s.at.take(g, row);
+    // entry[k]: the entry of `at` for the node now k-th in the row.
+    auto &entry = s.entryAt;
+    entry.resize(row.size());
+    std::iota(entry.begin(), entry.end(), 0);
+    auto &order = s.order;
+    order.resize(row.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return at.above[a].size() + at.below[a].size() > at.above[b].size() + at.below[b].size();
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return at.degree(a) > at.degree(b); });
     bool improved = false;
     for (std::size_t me : order) {
-        if (at.above[me].empty() && at.below[me].empty())
+        if (at.degree(me) == 0)
             continue;
-        std::size_t from = static_cast<std::size_t>(std::find(slotOf.begin(), slotOf.end(), me) - slotOf.begin());
+        std::size_t from = static_cast<std::size_t>(std::find(entry.begin(), entry.end(), me) - entry.begin());
         // Place the node before every other, then walk it rightwards past them one by one; the
         // cost is relative to the first place. Ties keep it where it is.
         long cost = 0, best = 0, present = 0;
@@ -180,7 +207,7 @@ bool siftLayer(Layered &g, std::size_t l) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (i == from)
                 continue;
-            cost += at.leftOf(slotOf[i], me) - at.leftOf(me, slotOf[i]);
+            cost += at.leftOf(entry[i], me) - at.leftOf(me, entry[i]);
             ++slot;
             if (slot == from)
                 present = cost;
@@ -194,8 +221,8 @@ bool siftLayer(Layered &g, std::size_t l) {
         Node v = row[from];
         row.erase(row.begin() + static_cast<long>(from));
         row.insert(row.begin() + static_cast<long>(bestSlot), v);
-        slotOf.erase(slotOf.begin() + static_cast<long>(from));
-        slotOf.insert(slotOf.begin() + static_cast<long>(bestSlot), me);
+        entry.erase(entry.begin() + static_cast<long>(from));
+        entry.insert(entry.begin() + static_cast<long>(bestSlot), me);
         improved = true;
     }
     if (improved)
@@ -206,10 +233,8 @@ bool siftLayer(Layered &g, std::size_t l) {
 } // namespace
 
 long totalCrossings(const Layered &g) {
-    long total = 0;
-    for (std::size_t l = 0; l + 1 < g.rows.size(); ++l)
-        total += crossingsBelow(g, l);
-    return total;
+    Scratch s;
+    return crossings(g, s);
 }
 
 namespace {
@@ -219,56 +244,80 @@ void restore(Layered &g, const std::vector<std::vector<Node>> &rows) {
     g.renumberAll();
 }
 
-
-// Invariant: `best` holds the order with the fewest crossings seen so far. Each round sweeps
-// down then up, alternating median and barycenter keys, then transposes (every other round
-// also swapping on ties); sifting finishes, on graphs small enough for its cost.
-long improveOrder(Layered &g, int sweeps) {
-    // Each round costs about the size of the layered graph; big graphs get fewer rounds so that
-    // the whole stays within a few million steps.
+// Invariant: `best` holds the order with the fewest crossings seen so far. Each round sweeps one
+// way (down on even rounds, up on odd ones) sorting rows by median, then transposes until that
+// gains nothing; two rounds in four let ties change places. The search goes on while rounds
+// still improve the best by more than a little, and gives up after `patience` rounds without.
+long improveOrder(Layered &g, int patience, Scratch &s) {
     std::size_t size = g.size();
     std::size_t widest = 0;
     for (const auto &down : g.down)
         size += down.size();
     for (const auto &row : g.rows)
         widest = std::max(widest, row.size());
-    sweeps = static_cast<int>(
-        std::min<long>(sweeps, std::max<long>(2, 100000 / static_cast<long>(size + 1))));
-    int transposePasses = size < 5000 ? 8 : 1;
-    long best = totalCrossings(g);
+    // Each round costs about the size of the layered graph times the transposition passes: big
+    // graphs get fewer of both, so that the whole stays within a few million steps.
+    int roundsLeft = static_cast<int>(std::clamp<long>(100000 / static_cast<long>(size + 1), 2, 4L * patience));
+    int passes = size < 5000 ? 16 : 1;
+    long best = crossings(g, s);
     std::vector<std::vector<Node>> bestRows = g.rows;
-    int stale = 0;
-    for (int round = 0; round < sweeps && best > 0 && stale < 6; ++round) {
-        bool median = round % 3 != 2;
-        for (std::size_t l = 1; l < g.rows.size(); ++l)
-            sortLayer(g, l, true, median);
-        for (std::size_t l = g.rows.size(); l-- > 1;)
-            sortLayer(g, l - 1, false, median);
-        for (int pass = 0; pass < transposePasses; ++pass) {
-            bool any = false;
-            for (std::size_t l = 0; l < g.rows.size(); ++l)
-                any = transposeLayer(g, l, pass == 0 && round % 2 == 1) || any;
-            if (!any)
+    for (int round = 0, trying = 0; trying < patience && best > 0 && roundsLeft-- > 0; ++round) {
+        bool reverse = round % 4 < 2;
+        if (round % 2 == 0) {
+            for (std::size_t l = 1; l < g.rows.size(); ++l)
+                sortLayer(g, l, true, reverse, s);
+        } else {
+            for (std::size_t l = g.rows.size(); l-- > 1;)
+                sortLayer(g, l - 1, false, reverse, s);
+        }
+        // A row needs another look only if it or a neighbour row changed in the last pass.
+        s.dirty.assign(g.rows.size(), 1);
+        for (int pass = 0; pass < passes; ++pass) {
+            long gained = 0;
+            for (std::size_t l = 0; l < g.rows.size(); ++l) {
+                if (!s.dirty[l])
+                    continue;
+                bool moved;
+                gained += transposeLayer(g, l, reverse, s, moved);
+                s.dirty[l] = moved;
+                if (moved) {
+                    if (l > 0)
+                        s.dirty[l - 1] = 1;
+                    if (l + 1 < g.rows.size())
+                        s.dirty[l + 1] = 1;
+                }
+            }
+            if (gained <= 0)
                 break;
         }
-        long now = totalCrossings(g);
-        if (now < best) {
+        long now = crossings(g, s);
+        if (now <= best) {
+            trying = now < best - best / 200 ? 0 : trying + 1;
             best = now;
             bestRows = g.rows;
-            stale = 0;
-        } else if (++stale % 2 == 0) {
-            restore(g, bestRows);
+        } else {
+            ++trying;
         }
     }
     restore(g, bestRows);
-    // Sifting costs about width x size per pass: worth it up to some thousands of points.
-    if (best == 0 || widest * size > 1000000)
-        return best;
+    return best;
+}
+
+// Sifting rows down, then up. Costs about width x size: done on graphs of up to some thousands
+// of points. (Further passes gain next to nothing.)
+long siftRows(Layered &g, long crossingsNow, Scratch &s) {
+    std::size_t size = g.size(), widest = 0;
+    for (const auto &down : g.down)
+        size += down.size();
+    for (const auto &row : g.rows)
+        widest = std::max(widest, row.size());
+    if (crossingsNow == 0 || widest * size > 1000000)
+        return crossingsNow;
     for (std::size_t l = 0; l < g.rows.size(); ++l)
-        siftLayer(g, l);
+        siftLayer(g, l, s);
     for (std::size_t l = g.rows.size(); l-- > 0;)
-        siftLayer(g, l);
-    return totalCrossings(g);
+        siftLayer(g, l, s);
+    return crossings(g, s);
 }
 
 // A second first order: depth-first upwards from the sinks, so that what shares children (the
@@ -330,14 +379,13 @@ std::vector<std::vector<Node>> randomDepthFirst(const Layered &g, std::mt19937 &
 } // namespace
 
 // Improves the first order and a second one, then, on graphs small enough to afford it, random
-// depth-first orders (seeded, so a graph is always drawn the same way): sweeps and sifting end
-// in a local optimum, and fresh starts find better ones. Keeps the best.
-void reduceCrossings(Layered &g, int sweeps) {
+// depth-first orders (seeded, so a graph is always drawn the same way): sweeps end in a local
+// optimum, and fresh starts find better ones. Sifting polishes the best.
+void reduceCrossings(Layered &g, int patience) {
     const std::size_t size = g.size();
     std::vector<std::vector<Node>> second = size < 20000 ? orderFromSinks(g) : std::vector<std::vector<Node>>{};
-    long best = improveOrder(g, sweeps);
-    if (second.empty() || best == 0)
-        return;
+    Scratch s;
+    long best = improveOrder(g, patience, s);
     std::vector<std::vector<Node>> bestRows = g.rows;
     auto keepBest = [&](long now) {
         if (now < best) {
@@ -345,19 +393,22 @@ void reduceCrossings(Layered &g, int sweeps) {
             bestRows = g.rows;
         }
     };
-    restore(g, second);
-    keepBest(improveOrder(g, sweeps));
-    // A restart costs about the size of the layered graph times its widest row (sifting).
+    if (!second.empty() && best > 0) {
+        restore(g, second);
+        keepBest(improveOrder(g, patience, s));
+    }
+    // A restart costs about the size of the layered graph times its widest row.
     std::size_t widest = 0;
     for (const auto &row : g.rows)
         widest = std::max(widest, row.size());
-    std::size_t restarts = std::min<std::size_t>(40, 40000 / (size * widest + 1));
+    std::size_t restarts = second.empty() ? 0 : std::min<std::size_t>(40, 40000 / (size * widest + 1));
     std::mt19937 random(1);
     for (std::size_t r = 0; r < restarts && best > 0; ++r) {
         restore(g, randomDepthFirst(g, random, r % 2 == 1));
-        keepBest(improveOrder(g, std::min(sweeps, 8)));
+        keepBest(improveOrder(g, patience, s));
     }
     restore(g, bestRows);
+    siftRows(g, best, s);
 }
 
 } // namespace vklayout::detail
