@@ -20,6 +20,7 @@
 #include <X11/CoreP.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
+#include <Xm/ScrolledW.h>
 #include <Xm/Xm.h>
 #include <unistd.h>
 
@@ -93,6 +94,10 @@ protected:
     // window.
     unsigned long pictureAt(const std::string &name, unsigned size, int x, int y) const {
         Widget w = node(name)->baseWidget();
+        // A wide drawing may have the node outside the visible part, where a window has no
+        // pixels to read: scroll to it first.
+        XmScrollVisible(window->graph()->baseWidget(), w, 0, 0);
+        theApplication->handlePendingEvents();
         int left = w->core.width / 2 - int(size) / 2, top = w->core.height / 2 - int(size) / 2;
         XImage *image = XGetImage(dpy, XtWindow(w), left + x, top + y, 1, 1, AllPlanes, ZPixmap);
         if (!image)
