@@ -3,6 +3,7 @@
 #include "platform/vk/SgGraphP.h"
 
 #include "platform/vk/layout.h"
+#include "platform/vk/layout_arrowheads.h"
 
 #include <X11/StringDefs.h>
 #include <Xm/ScrolledW.h>
@@ -171,24 +172,73 @@ void makeGCs(Widget w) {
         XCreateGC(dpy, XtWindow(w), GCFunction | GCForeground | GCSubwindowMode | GCLineWidth, &values);
 }
 
-void drawArrow(Display *dpy, Window win, GC gc, XPoint tip, XPoint from, double size) {
-    double dx = tip.x - from.x, dy = tip.y - from.y;
-    double len = std::hypot(dx, dy);
-    if (len < 1 || size < 1)
+// An arc as drawn: its line, and its arrowheads at the child's end (`head`) and the parent's
+// (`tail`) where the arc direction asks for them.
+struct DrawnArc {
+    std::vector<XPoint> points;
+    vklayout::Arrowhead head;
+    vklayout::Arrowhead tail;
+};
+
+vklayout::Point point(XPoint p) {
+    return {static_cast<double>(p.x), static_cast<double>(p.y)};
+}
+
+XPoint pixel(vklayout::Point p) {
+    return {static_cast<short>(std::lround(p.x)), static_cast<short>(std::lround(p.y))};
+}
+
+// Every shown arc's line and arrowheads, indexed like the arc store. The arrowheads are fitted
+// node by node: arcs that enter one node meet it side by side, and their heads must share the
+// room between them.
+std::vector<DrawnArc> drawnArcs(Widget w) {
+    SgGraphPart &g = self(w)->graph;
+    SgGraphData *d = g.data;
+    std::vector<DrawnArc> drawn(d->arcs.size());
+    for (size_t i = 0; i < d->arcs.size(); ++i) {
+        SgArc arc = d->arcs[i];
+        if (XtIsManaged(arc->from) && XtIsManaged(arc->to) && arc->from != arc->to)
+            drawn[i].points = sggraph::arcPoints(arc);
+    }
+    std::vector<vklayout::ArcEnd> ends;
+    std::vector<vklayout::Arrowhead *> heads;
+    for (const auto &[node, arcs] : d->byNode) {
+        ends.clear();
+        heads.clear();
+        for (SgArc arc : arcs) {
+            DrawnArc &a = drawn[d->slot.at(arc)];
+            const std::vector<XPoint> &p = a.points;
+            if (p.size() < 2)
+                continue;
+            if ((g.arc_direction & SgARC_TO_CHILD) && arc->to == node) {
+                ends.push_back({point(p.back()), point(p[p.size() - 2])});
+                heads.push_back(&a.head);
+            }
+            if ((g.arc_direction & SgARC_TO_PARENT) && arc->from == node) {
+                ends.push_back({point(p.front()), point(p[1])});
+                heads.push_back(&a.tail);
+            }
+        }
+        if (ends.empty())
+            continue;
+        double border = 2.0 * node->core.border_width;
+        vklayout::Box box{static_cast<double>(node->core.x), static_cast<double>(node->core.y),
+                          node->core.width + border, node->core.height + border};
+        std::vector<vklayout::Arrowhead> fitted = vklayout::fitArrowheads(box, ends, g.arc_width);
+        for (size_t k = 0; k < fitted.size(); ++k)
+            *heads[k] = fitted[k];
+    }
+    return drawn;
+}
+
+void fillArrowhead(Display *dpy, Window win, GC gc, const vklayout::Arrowhead &head) {
+    if (!head.shown)
         return;
-    dx /= len;
-    dy /= len;
-    double length = std::min(size * 0.6, len), half = size * 0.25;
-    XPoint p[3];
-    p[0] = tip;
-    p[1] = {static_cast<short>(std::lround(tip.x - dx * length - dy * half)),
-            static_cast<short>(std::lround(tip.y - dy * length + dx * half))};
-    p[2] = {static_cast<short>(std::lround(tip.x - dx * length + dy * half)),
-            static_cast<short>(std::lround(tip.y - dy * length - dx * half))};
+    XPoint p[3] = {pixel(head.tip), pixel(head.left), pixel(head.right)};
     XFillPolygon(dpy, win, gc, p, 3, Convex, CoordModeOrigin);
 }
 
-void drawArcs(Widget w, bool selected) {
+void drawArcs(Widget w, const std::vector<DrawnArc> &drawn, bool selected) {
     SgGraphPart &g = self(w)->graph;
     Display *dpy = XtDisplay(w);
     Window win = XtWindow(w);
@@ -197,17 +247,22 @@ void drawArcs(Widget w, bool selected) {
     std::vector<XSegment> segments;
     const std::vector<SgArc> &arcs = selected ? g.data->selected : g.data->arcs;
     for (SgArc arc : arcs) {
-        if (arc->selected != selected || !XtIsManaged(arc->from) || !XtIsManaged(arc->to))
+        if (arc->selected != selected)
             continue;
-        std::vector<XPoint> p = sggraph::arcPoints(arc);
+        const DrawnArc &a = drawn[g.data->slot.at(arc)];
+        if (a.points.size() < 2)
+            continue;
+        // The line stops where an arrowhead begins: carried on to the tip, it would cut across
+        // the narrow heads beside it on a crowded node.
+        std::vector<XPoint> p = a.points;
+        if (a.head.shown)
+            p.back() = pixel(a.head.base);
+        if (a.tail.shown)
+            p.front() = pixel(a.tail.base);
         for (size_t i = 1; i < p.size(); ++i)
             segments.push_back({p[i - 1].x, p[i - 1].y, p[i].x, p[i].y});
-        if (p.size() < 2)
-            continue;
-        if (g.arc_direction & SgARC_TO_CHILD)
-            drawArrow(dpy, win, g.gc, p.back(), p[p.size() - 2], g.arc_width);
-        if (g.arc_direction & SgARC_TO_PARENT)
-            drawArrow(dpy, win, g.gc, p.front(), p[1], g.arc_width);
+        fillArrowhead(dpy, win, g.gc, a.head);
+        fillArrowhead(dpy, win, g.gc, a.tail);
     }
     if (!segments.empty())
         XDrawSegments(dpy, win, g.gc, segments.data(), static_cast<int>(segments.size()));
@@ -218,8 +273,9 @@ void expose(Widget w, XEvent *, Region) {
         return;
     self(w)->graph.data->redrawPending = false;
     makeGCs(w);
-    drawArcs(w, false);
-    drawArcs(w, true);
+    std::vector<DrawnArc> drawn = drawnArcs(w);
+    drawArcs(w, drawn, false);
+    drawArcs(w, drawn, true);
     SgDrag &drag = self(w)->graph.data->drag;
     if (drag.active)
         XDrawLine(XtDisplay(w), XtWindow(w), self(w)->graph.rubber_gc, drag.anchorX, drag.anchorY, drag.lastX,
