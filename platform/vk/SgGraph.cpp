@@ -67,6 +67,42 @@ Widget scrolledView(Widget graph) {
 
 void viewResized(Widget, XtPointer graph, XEvent *event, Boolean *);
 
+void resizeTo(Widget w, int width, int height) {
+    width = std::clamp(width, 1, 32000);
+    height = std::clamp(height, 1, 32000);
+    if (width != w->core.width || height != w->core.height)
+        XtMakeResizeRequest(w, static_cast<Dimension>(width), static_cast<Dimension>(height), nullptr, nullptr);
+}
+
+// The room foreseen for the view is a guess: how far the scrolled window insets the view
+// depends on which scroll bars it shows, so the view can end up a few pixels larger than the
+// widget (a band of grey along one edge) or smaller (a scroll bar for nothing). The view takes its
+// size as the widget's resize is handled; in each direction where the drawing fits, the widget
+// then takes the view's size. The scrolled window may answer with a scroll bar all the same (its
+// rule for showing one allows a pixel or two less than the view it gives without); the smaller
+// view it then gives is the most the widget can take, and the next round takes that.
+void settleInView(Widget w) {
+    Widget view = scrolledView(w);
+    SgGraphData *d = self(w)->graph.data;
+    if (!view || !d)
+        return;
+    int border = 2 * w->core.border_width;
+    int mostW = 32000, mostH = 32000;
+    for (int round = 0; round < 4; ++round) {
+        int roomW = std::min(view->core.width - border, mostW), roomH = std::min(view->core.height - border, mostH);
+        int width = d->drawnWidth <= roomW ? roomW : d->drawnWidth;
+        int height = d->drawnHeight <= roomH ? roomH : d->drawnHeight;
+        if (width == w->core.width && height == w->core.height)
+            return;
+        resizeTo(w, width, height);
+        int nowW = view->core.width - border, nowH = view->core.height - border;
+        if (nowW < roomW || nowH < roomH) {
+            mostW = std::min(mostW, nowW);
+            mostH = std::min(mostH, nowH);
+        }
+    }
+}
+
 // Sizes the widget to hold its drawing and at least fill the view, so that the view shows the
 // graph's background to its edges and scrolls exactly as far as the drawing reaches.
 void fitToView(Widget w) {
@@ -81,6 +117,9 @@ void fitToView(Widget w) {
         if (!d->viewWatched) {
             XtAddEventHandler(scrolled, StructureNotifyMask, False, viewResized, w);
             d->viewWatched = true;
+            // What the scrolled window leaves of the view uncovered (a pixel or two with some
+            // arrangements of scroll bars) then shows in the graph's own colour.
+            XtVaSetValues(view, XmNbackground, w->core.background_pixel, nullptr);
         }
         // The room inside the scrolled window's shadow, less a scroll bar (with the margins the
         // scrolled window keeps around it) in each direction where the drawing will need one.
@@ -105,10 +144,8 @@ void fitToView(Widget w) {
         wantW = std::max(wantW, roomW);
         wantH = std::max(wantH, roomH);
     }
-    wantW = std::clamp(wantW, 1, 32000);
-    wantH = std::clamp(wantH, 1, 32000);
-    if (wantW != w->core.width || wantH != w->core.height)
-        XtMakeResizeRequest(w, static_cast<Dimension>(wantW), static_cast<Dimension>(wantH), nullptr, nullptr);
+    resizeTo(w, wantW, wantH);
+    settleInView(w);
 }
 
 // The fitting waits until the event at hand is handled: resizing from inside the scrolled
