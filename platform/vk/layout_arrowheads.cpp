@@ -14,9 +14,6 @@ constexpr double lengthPerSize = 0.6;
 constexpr double widthPerSize = 0.5;
 // Free room between neighbouring narrowed arrowheads, so they stay apart once drawn in pixels.
 constexpr double gapBetween = 1;
-// A narrowed arrowhead is still this long (or its nominal length when that is shorter): a
-// narrow but long spike reads as an arrowhead, a tiny triangle does not.
-constexpr double shortestLength = 8;
 
 Point minus(Point a, Point b) {
     return {a.x - b.x, a.y - b.y};
@@ -116,11 +113,10 @@ std::vector<Arrowhead> fitArrowheads(const Box &node, const std::vector<ArcEnd> 
         if (order.size() > 2 || i == 0)
             spacing = std::min(spacing, std::hypot(d.x, d.y));
     }
-    double nominalWidth = size * widthPerSize, nominalLength = size * lengthPerSize;
-    double width = std::clamp(spacing - gapBetween, 0.0, nominalWidth);
-    double length = std::max(nominalLength * width / nominalWidth, std::min(nominalLength, shortestLength));
+    // They keep their length: a narrow spike still reads as an arrowhead, a tiny triangle does not.
+    double width = std::clamp(spacing - gapBetween, 0.0, size * widthPerSize);
     for (std::size_t i = 0; i < ends.size(); ++i)
-        heads[i] = triangle(ends[i].tip, sides[i].inward, length, width);
+        heads[i] = triangle(ends[i].tip, sides[i].inward, size * lengthPerSize, width);
     return heads;
 }
 

@@ -37,8 +37,9 @@ struct Arrowhead {
 
 // The arrowheads of the arcs ending on `node`, in the order of `ends`. `size` is the nominal size
 // (an arrowhead is 0.6 * size long and 0.5 * size wide); ends with room keep that size and point
-// along their arc. Ends closer together than that are given arrowheads as wide as their spacing
-// less a pixel, at least a short length, pointing perpendicularly into the side they meet.
+// along their arc. Where heads would overlap, every head on the node is made as wide as the
+// closest two ends leave room for (less a pixel), keeps its length, and points perpendicularly
+// into the side it meets.
 std::vector<Arrowhead> fitArrowheads(const Box &node, const std::vector<ArcEnd> &ends, double size);
 
 // True if the two triangles share interior points (touching edges do not count).

@@ -54,8 +54,9 @@ TEST(Arrowheads, ArcsCrowdingIntoANarrowNodeKeepTheirHeadsApart) {
             EXPECT_LT(h.base.y, h.tip.y) << what;
             EXPECT_GE(std::min(h.left.x, h.right.x), box.x) << what;
             EXPECT_LE(std::max(h.left.x, h.right.x), box.x + narrow) << what;
-            // Still an arrowhead, not a dot: long, and as wide as twelve ends on this node allow.
-            EXPECT_GE(length(h), 8) << what;
+            // Still an arrowhead, not a dot: as long as ever, and as wide as twelve ends on this
+            // node allow.
+            EXPECT_NEAR(length(h), 0.6 * nominalSize, 1e-9) << what;
             if (parents <= 12) {
                 EXPECT_GE(width(h), 2) << what;
             }
