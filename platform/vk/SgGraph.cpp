@@ -291,13 +291,20 @@ void drawArcs(Widget w, const std::vector<DrawnArc> &drawn, bool selected) {
             continue;
         // The line stops where an arrowhead begins: carried on to the tip, it would cut across
         // the narrow heads beside it on a crowded node.
-        std::vector<XPoint> p = a.points;
-        if (a.head.shown)
-            p.back() = pixel(a.head.base);
-        if (a.tail.shown)
-            p.front() = pixel(a.tail.base);
+        const std::vector<XPoint> &p = a.points;
+        size_t first = segments.size();
         for (size_t i = 1; i < p.size(); ++i)
             segments.push_back({p[i - 1].x, p[i - 1].y, p[i].x, p[i].y});
+        if (a.tail.shown) {
+            XPoint base = pixel(a.tail.base);
+            segments[first].x1 = base.x;
+            segments[first].y1 = base.y;
+        }
+        if (a.head.shown) {
+            XPoint base = pixel(a.head.base);
+            segments.back().x2 = base.x;
+            segments.back().y2 = base.y;
+        }
         fillArrowhead(dpy, win, g.gc, a.head);
         fillArrowhead(dpy, win, g.gc, a.tail);
     }
