@@ -70,7 +70,7 @@ void GraphWindow::openFile(const char *path) {
 
     // Without the listing the graph would stay empty with no word why.
     if (!_links.run(links_program(), path)) {
-        warn("Can't list the links of the scene!", links_program(), std::strerror(_links.error()));
+        warn("Can't list the links of the scene!", links_program(), _links.reason());
         return;
     }
     addListedLinks(_links.path().c_str());

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 std::vector<LinkLine> read_link_lines(std::FILE *fp) {
     std::vector<LinkLine> lines;
@@ -38,6 +39,7 @@ void LinkListFile::remove() {
 bool LinkListFile::run(const std::string &program, const char *scenePath) {
     remove();
     _error = 0;
+    _status = 0;
     const char *tmpdir = std::getenv("TMPDIR");
     std::string pattern = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/tavoeditor_links.XXXXXX";
     int fd = mkstemp(pattern.data());
@@ -48,12 +50,21 @@ bool LinkListFile::run(const std::string &program, const char *scenePath) {
     _path = pattern;
 
     errno = 0;
-    int status = run_command({"", {program, scenePath}}, fd);
+    _status = run_command({"", {program, scenePath}}, fd);
     close(fd);
-    if (status < 0) {
+    if (_status < 0)
         _error = errno ? errno : ENOENT;
+    if (_status != 0) {
         remove();
         return false;
     }
     return true;
+}
+
+std::string LinkListFile::reason() const {
+    if (_error)
+        return std::strerror(_error);
+    if (_status > 0)
+        return "exited with status " + std::to_string(_status);
+    return "";
 }

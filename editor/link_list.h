@@ -33,12 +33,16 @@ public:
     ~LinkListFile() { remove(); }
 
     // Removes the previous output, then runs `program` with `scenePath` as its one argument (no
-    // shell) and its standard output in a new temporary file; waits for it to end. The program's
-    // exit status is not examined. False when no output file could be made or the program could
-    // not be started.
+    // shell) and its standard output in a new temporary file; waits for it to end. False when no
+    // output file could be made, the program could not be started, or it failed (an exit status
+    // other than 0: its listing may stop part way, and a part of the graph would pass for all of
+    // it); there is then no output file.
     bool run(const std::string &program, const char *scenePath);
     // Why the last run() failed, as an errno value (0 after a run that started the program).
     int error() const { return _error; }
+    // Why the last run() failed, in words ("No such file or directory", "exited with status 1");
+    // empty after a run that succeeded.
+    std::string reason() const;
     // The output file of the last run; empty when there is none.
     const std::string &path() const { return _path; }
     void remove();
@@ -46,4 +50,5 @@ public:
 private:
     std::string _path;
     int _error = 0;
+    int _status = 0; // exit status of the last program run
 };

@@ -3,6 +3,7 @@
 #include "platform/vk/SgGraphP.h"
 
 #include "platform/vk/layout.h"
+#include "platform/vk/layout_arrowheads.h"
 
 #include <X11/StringDefs.h>
 #include <Xm/ScrolledW.h>
@@ -66,6 +67,42 @@ Widget scrolledView(Widget graph) {
 
 void viewResized(Widget, XtPointer graph, XEvent *event, Boolean *);
 
+void resizeTo(Widget w, int width, int height) {
+    width = std::clamp(width, 1, 32000);
+    height = std::clamp(height, 1, 32000);
+    if (width != w->core.width || height != w->core.height)
+        XtMakeResizeRequest(w, static_cast<Dimension>(width), static_cast<Dimension>(height), nullptr, nullptr);
+}
+
+// The room foreseen for the view is a guess: how far the scrolled window insets the view
+// depends on which scroll bars it shows, so the view can end up a few pixels larger than the
+// widget (a band of grey along one edge) or smaller (a scroll bar for nothing). The view takes its
+// size as the widget's resize is handled; in each direction where the drawing fits, the widget
+// then takes the view's size. The scrolled window may answer with a scroll bar all the same (its
+// rule for showing one allows a pixel or two less than the view it gives without); the smaller
+// view it then gives is the most the widget can take, and the next round takes that.
+void settleInView(Widget w) {
+    Widget view = scrolledView(w);
+    SgGraphData *d = self(w)->graph.data;
+    if (!view || !d)
+        return;
+    int border = 2 * w->core.border_width;
+    int mostW = 32000, mostH = 32000;
+    for (int round = 0; round < 4; ++round) {
+        int roomW = std::min(view->core.width - border, mostW), roomH = std::min(view->core.height - border, mostH);
+        int width = d->drawnWidth <= roomW ? roomW : d->drawnWidth;
+        int height = d->drawnHeight <= roomH ? roomH : d->drawnHeight;
+        if (width == w->core.width && height == w->core.height)
+            return;
+        resizeTo(w, width, height);
+        int nowW = view->core.width - border, nowH = view->core.height - border;
+        if (nowW < roomW || nowH < roomH) {
+            mostW = std::min(mostW, nowW);
+            mostH = std::min(mostH, nowH);
+        }
+    }
+}
+
 // Sizes the widget to hold its drawing and at least fill the view, so that the view shows the
 // graph's background to its edges and scrolls exactly as far as the drawing reaches.
 void fitToView(Widget w) {
@@ -80,6 +117,9 @@ void fitToView(Widget w) {
         if (!d->viewWatched) {
             XtAddEventHandler(scrolled, StructureNotifyMask, False, viewResized, w);
             d->viewWatched = true;
+            // What the scrolled window leaves of the view uncovered (a pixel or two with some
+            // arrangements of scroll bars) then shows in the graph's own colour.
+            XtVaSetValues(view, XmNbackground, w->core.background_pixel, nullptr);
         }
         // The room inside the scrolled window's shadow, less a scroll bar (with the margins the
         // scrolled window keeps around it) in each direction where the drawing will need one.
@@ -104,10 +144,8 @@ void fitToView(Widget w) {
         wantW = std::max(wantW, roomW);
         wantH = std::max(wantH, roomH);
     }
-    wantW = std::clamp(wantW, 1, 32000);
-    wantH = std::clamp(wantH, 1, 32000);
-    if (wantW != w->core.width || wantH != w->core.height)
-        XtMakeResizeRequest(w, static_cast<Dimension>(wantW), static_cast<Dimension>(wantH), nullptr, nullptr);
+    resizeTo(w, wantW, wantH);
+    settleInView(w);
 }
 
 // The fitting waits until the event at hand is handled: resizing from inside the scrolled
@@ -171,24 +209,73 @@ void makeGCs(Widget w) {
         XCreateGC(dpy, XtWindow(w), GCFunction | GCForeground | GCSubwindowMode | GCLineWidth, &values);
 }
 
-void drawArrow(Display *dpy, Window win, GC gc, XPoint tip, XPoint from, double size) {
-    double dx = tip.x - from.x, dy = tip.y - from.y;
-    double len = std::hypot(dx, dy);
-    if (len < 1 || size < 1)
+// An arc as drawn: its line, and its arrowheads at the child's end (`head`) and the parent's
+// (`tail`) where the arc direction asks for them.
+struct DrawnArc {
+    std::vector<XPoint> points;
+    vklayout::Arrowhead head;
+    vklayout::Arrowhead tail;
+};
+
+vklayout::Point point(XPoint p) {
+    return {static_cast<double>(p.x), static_cast<double>(p.y)};
+}
+
+XPoint pixel(vklayout::Point p) {
+    return {static_cast<short>(std::lround(p.x)), static_cast<short>(std::lround(p.y))};
+}
+
+// Every shown arc's line and arrowheads, indexed like the arc store. The arrowheads are fitted
+// node by node: arcs that enter one node meet it side by side, and their heads must share the
+// room between them.
+std::vector<DrawnArc> drawnArcs(Widget w) {
+    SgGraphPart &g = self(w)->graph;
+    SgGraphData *d = g.data;
+    std::vector<DrawnArc> drawn(d->arcs.size());
+    for (size_t i = 0; i < d->arcs.size(); ++i) {
+        SgArc arc = d->arcs[i];
+        if (XtIsManaged(arc->from) && XtIsManaged(arc->to) && arc->from != arc->to)
+            drawn[i].points = sggraph::arcPoints(arc);
+    }
+    std::vector<vklayout::ArcEnd> ends;
+    std::vector<vklayout::Arrowhead *> heads;
+    for (const auto &[node, arcs] : d->byNode) {
+        ends.clear();
+        heads.clear();
+        for (SgArc arc : arcs) {
+            DrawnArc &a = drawn[d->slot.at(arc)];
+            const std::vector<XPoint> &p = a.points;
+            if (p.size() < 2)
+                continue;
+            if ((g.arc_direction & SgARC_TO_CHILD) && arc->to == node) {
+                ends.push_back({point(p.back()), point(p[p.size() - 2])});
+                heads.push_back(&a.head);
+            }
+            if ((g.arc_direction & SgARC_TO_PARENT) && arc->from == node) {
+                ends.push_back({point(p.front()), point(p[1])});
+                heads.push_back(&a.tail);
+            }
+        }
+        if (ends.empty())
+            continue;
+        double border = 2.0 * node->core.border_width;
+        vklayout::Box box{static_cast<double>(node->core.x), static_cast<double>(node->core.y),
+                          node->core.width + border, node->core.height + border};
+        std::vector<vklayout::Arrowhead> fitted = vklayout::fitArrowheads(box, ends, g.arc_width);
+        for (size_t k = 0; k < fitted.size(); ++k)
+            *heads[k] = fitted[k];
+    }
+    return drawn;
+}
+
+void fillArrowhead(Display *dpy, Window win, GC gc, const vklayout::Arrowhead &head) {
+    if (!head.shown)
         return;
-    dx /= len;
-    dy /= len;
-    double length = std::min(size * 0.6, len), half = size * 0.25;
-    XPoint p[3];
-    p[0] = tip;
-    p[1] = {static_cast<short>(std::lround(tip.x - dx * length - dy * half)),
-            static_cast<short>(std::lround(tip.y - dy * length + dx * half))};
-    p[2] = {static_cast<short>(std::lround(tip.x - dx * length + dy * half)),
-            static_cast<short>(std::lround(tip.y - dy * length - dx * half))};
+    XPoint p[3] = {pixel(head.tip), pixel(head.left), pixel(head.right)};
     XFillPolygon(dpy, win, gc, p, 3, Convex, CoordModeOrigin);
 }
 
-void drawArcs(Widget w, bool selected) {
+void drawArcs(Widget w, const std::vector<DrawnArc> &drawn, bool selected) {
     SgGraphPart &g = self(w)->graph;
     Display *dpy = XtDisplay(w);
     Window win = XtWindow(w);
@@ -197,17 +284,29 @@ void drawArcs(Widget w, bool selected) {
     std::vector<XSegment> segments;
     const std::vector<SgArc> &arcs = selected ? g.data->selected : g.data->arcs;
     for (SgArc arc : arcs) {
-        if (arc->selected != selected || !XtIsManaged(arc->from) || !XtIsManaged(arc->to))
+        if (arc->selected != selected)
             continue;
-        std::vector<XPoint> p = sggraph::arcPoints(arc);
+        const DrawnArc &a = drawn[g.data->slot.at(arc)];
+        if (a.points.size() < 2)
+            continue;
+        // The line stops where an arrowhead begins: carried on to the tip, it would cut across
+        // the narrow heads beside it on a crowded node.
+        const std::vector<XPoint> &p = a.points;
+        size_t first = segments.size();
         for (size_t i = 1; i < p.size(); ++i)
             segments.push_back({p[i - 1].x, p[i - 1].y, p[i].x, p[i].y});
-        if (p.size() < 2)
-            continue;
-        if (g.arc_direction & SgARC_TO_CHILD)
-            drawArrow(dpy, win, g.gc, p.back(), p[p.size() - 2], g.arc_width);
-        if (g.arc_direction & SgARC_TO_PARENT)
-            drawArrow(dpy, win, g.gc, p.front(), p[1], g.arc_width);
+        if (a.tail.shown) {
+            XPoint base = pixel(a.tail.base);
+            segments[first].x1 = base.x;
+            segments[first].y1 = base.y;
+        }
+        if (a.head.shown) {
+            XPoint base = pixel(a.head.base);
+            segments.back().x2 = base.x;
+            segments.back().y2 = base.y;
+        }
+        fillArrowhead(dpy, win, g.gc, a.head);
+        fillArrowhead(dpy, win, g.gc, a.tail);
     }
     if (!segments.empty())
         XDrawSegments(dpy, win, g.gc, segments.data(), static_cast<int>(segments.size()));
@@ -218,8 +317,9 @@ void expose(Widget w, XEvent *, Region) {
         return;
     self(w)->graph.data->redrawPending = false;
     makeGCs(w);
-    drawArcs(w, false);
-    drawArcs(w, true);
+    std::vector<DrawnArc> drawn = drawnArcs(w);
+    drawArcs(w, drawn, false);
+    drawArcs(w, drawn, true);
     SgDrag &drag = self(w)->graph.data->drag;
     if (drag.active)
         XDrawLine(XtDisplay(w), XtWindow(w), self(w)->graph.rubber_gc, drag.anchorX, drag.anchorY, drag.lastX,

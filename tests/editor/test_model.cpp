@@ -95,10 +95,29 @@ TEST(LinkListing, RunsTheProgramWithThePathAsOneArgumentIntoAPrivateFile) {
     EXPECT_NE(access(second.c_str(), F_OK), 0);
 }
 
-TEST(LinkListing, AProgramThatCannotRunGivesNoListing) {
+// A listing that could not be started, or stopped with a failure, may be cut short: none is
+// kept, and the reason can be told to the user.
+TEST(LinkListing, AProgramThatCannotRunOrFailsGivesNoListing) {
+    struct Case {
+        const char *program;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"/nonexistent/tavolinks", "No such file or directory"},
+        {"false", "exited with status 1"},
+    };
+    for (const Case &c : cases) {
+        LinkListFile file;
+        ASSERT_TRUE(file.run("echo", "x.tavo"));
+        std::string earlier = file.path();
+        EXPECT_FALSE(file.run(c.program, "x.tavo")) << c.program;
+        EXPECT_TRUE(file.path().empty()) << c.program;
+        EXPECT_NE(access(earlier.c_str(), F_OK), 0) << c.program << ": the earlier listing is gone too";
+        EXPECT_EQ(file.reason(), c.reason);
+    }
     LinkListFile file;
-    EXPECT_FALSE(file.run("/nonexistent/tavolinks", "x.tavo"));
-    EXPECT_TRUE(file.path().empty());
+    ASSERT_TRUE(file.run("echo", "x.tavo"));
+    EXPECT_EQ(file.reason(), "");
 }
 
 } // namespace

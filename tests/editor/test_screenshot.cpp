@@ -7,10 +7,13 @@
 #include "editor/GraphWindow.h"
 #include "platform/vk/VkResponder.h"
 #include "platform/vk/VkScreenshot.h"
+#include "tests/support/scene_builder.h"
 #include "tests/support/screen_test.h"
+#include "tests/support/temp_dir.h"
 
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -128,6 +131,110 @@ TEST(EditorScreenshot, TheGraphFillsTheViewAndNodeWindowsCarryTheirNames) {
     theApplication->handlePendingEvents();
     EXPECT_TRUE(fills(width(graph), width(view))) << "no scroll range is left from the old drawing";
     EXPECT_TRUE(fills(height(graph), height(view))) << height(graph) << " in " << height(view);
+    delete window;
+    VkDialogManager::setResponder(nullptr);
+}
+
+// Scenes of every shape against the view: wider than it, taller, both, and small; in a window
+// at its first size, grown and shrunk. The graph always covers the whole view, and where the
+// drawing is larger it scrolls exactly as far as the drawing reaches.
+TEST(EditorScreenshot, TheGraphFillsTheViewWhateverTheSizesOfDrawingAndWindow) {
+    sb::TempDir folder("editor-fill");
+    // `roots` objects under the scene, each the top of a chain of `depth` objects.
+    auto writeScene = [&](const std::string &name, uint32_t roots, uint32_t depth) {
+        sb::SceneBuilder b;
+        for (uint32_t r = 0; r < roots; ++r)
+            for (uint32_t k = 0; k < depth; ++k) {
+                auto obj = b.addObject();
+                if (k + 1 < depth)
+                    obj.child(r * depth + k + 1);
+            }
+        for (uint32_t r = 0; r < roots; ++r)
+            b.scene().objLink(r * depth);
+        std::string path = folder.path(name + ".tavo");
+        b.writeFile(path);
+        return path;
+    };
+    struct Case {
+        const char *what;
+        std::string path;
+        bool wider, taller; // than the view at the window's first size
+    };
+    const Case cases[] = {
+        {"small", writeScene("small", 3, 2), false, false},
+        {"wide", writeScene("wide", 40, 2), true, false},
+        {"tall", writeScene("tall", 2, 12), false, true},
+        {"wide and tall", writeScene("both", 40, 12), true, true},
+    };
+
+    editorTestApp();
+    VkScriptResponder script;
+    VkDialogManager::setResponder(&script);
+    auto *window = new GraphWindow("TAVOeditor");
+    window->show();
+    Widget shell = window->shellWidget();
+    Widget graph = window->graph()->graphWidget();
+    Widget view = XtParent(graph);
+    Box first = box(shell);
+    // Right and bottom edges of what is drawn: the nodes (arcs run between them).
+    auto drawing = [&] {
+        int right = 0, bottom = 0;
+        for (VkNode *node : window->graph()->nodes()) {
+            Box b = box(node->baseWidget());
+            right = std::max(right, b.x + b.width);
+            bottom = std::max(bottom, b.y + b.height);
+        }
+        return std::make_pair(right, bottom);
+    };
+    // The graph covers the view in one direction, but for the pixel or two the scrolled window
+    // keeps with some arrangements of its scroll bars (shown in the graph's colour); where the
+    // drawing is larger, the graph ends just past it (the layout's margin) and the view scrolls.
+    auto expectFilled = [&](Dimension graphSize, Dimension viewSize, int drawn, const std::string &what) {
+        if (graphSize > viewSize) {
+            EXPECT_GE(graphSize, drawn) << what;
+            EXPECT_LE(graphSize, drawn + 20) << what << ": scrolls past the drawing";
+        } else {
+            EXPECT_GE(graphSize + 2, viewSize) << what << ": an empty band beside the graph";
+        }
+    };
+    struct Size {
+        const char *what;
+        Dimension width, height;
+    };
+    const Size sizes[] = {{"first size", first.width, first.height},
+                          {"grown", 1260, 1000},
+                          {"shrunk", 500, 400},
+                          {"first size again", first.width, first.height}};
+    for (const Case &c : cases) {
+        testing::internal::CaptureStdout();
+        script.add(VkDialogManager::OK);
+        window->newGraph();
+        window->openFile(c.path.c_str());
+        testing::internal::GetCapturedStdout();
+        for (const Size &s : sizes) {
+            XtVaSetValues(shell, XmNwidth, s.width, XmNheight, s.height, nullptr);
+            theApplication->handlePendingEvents();
+            std::string what = std::string(c.what) + " scene, window " + s.what;
+            Box g = box(graph), v = box(view);
+            auto [right, bottom] = drawing();
+            expectFilled(g.width, v.width, right, what + ", width");
+            expectFilled(g.height, v.height, bottom, what + ", height");
+            if (s.width == first.width && s.height == first.height) {
+                EXPECT_EQ(g.width > v.width, c.wider) << what;
+                EXPECT_EQ(g.height > v.height, c.taller) << what;
+            }
+        }
+    }
+    // New after the largest: no scroll range is left from its drawing.
+    script.add(VkDialogManager::OK);
+    window->newGraph();
+    theApplication->handlePendingEvents();
+    expectFilled(box(graph).width, box(view).width, 0, "after New, width");
+    expectFilled(box(graph).height, box(view).height, 0, "after New, height");
+    Pixel graphColour = 0, viewColour = 1;
+    XtVaGetValues(graph, XmNbackground, &graphColour, nullptr);
+    XtVaGetValues(view, XmNbackground, &viewColour, nullptr);
+    EXPECT_EQ(viewColour, graphColour);
     delete window;
     VkDialogManager::setResponder(nullptr);
 }
