@@ -8,7 +8,6 @@
 #include <cmath>
 #include <numeric>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace vklayout {
 
@@ -277,193 +276,83 @@ struct Sizes {
     std::vector<double> h;
 };
 
-// Horizontal centres by vertical alignment and compaction, four times over (aligning with the
-// upper or the lower neighbours, packing from the left or from the right), then balanced: each
-// node takes the mean of its two middle candidates. Each node is aligned with a median
-// neighbour, so that a parent lies over the middle of its children and the points of a long arc
-// form one straight block; where a long arc and another arc cross, the long arc keeps its
-// alignment. Linear in the size of the layered graph.
-class Aligner {
-public:
-    template <typename Gap>
-    Aligner(const Layered &g, const Gap &gap) : g_(g), n_(g.size()) {
-        markConflicts();
-        std::vector<std::vector<double>> xs;
-        for (bool down : {true, false})
-            for (bool left : {true, false})
-                xs.push_back(align(down, left, gap));
-        balance(xs);
+// Long arcs run straight: the virtual points of each chain move to one common x within the room
+// that every row they lie on leaves between their neighbours: the x of that room nearest to the
+// middle of where they are. A chain with no common room keeps its bends.
+template <typename Gap>
+void straightenChains(const Layered &g, std::vector<double> &cx, const Gap &gapBetween) {
+    std::vector<double> xs;
+    for (const auto &chain : g.chain) {
+        if (chain.size() < 4)
+            continue; // at most one virtual point: straight by nature
+        double lo = -HUGE_VAL, hi = HUGE_VAL;
+        xs.clear();
+        for (std::size_t k = 1; k + 1 < chain.size(); ++k) {
+            Node v = chain[k];
+            const auto &row = g.rows[static_cast<std::size_t>(g.layer[v])];
+            std::size_t i = g.pos[v];
+            if (i > 0)
+                lo = std::max(lo, cx[row[i - 1]] + gapBetween(row[i - 1], v));
+            if (i + 1 < row.size())
+                hi = std::min(hi, cx[row[i + 1]] - gapBetween(v, row[i + 1]));
+            xs.push_back(cx[v]);
+        }
+        if (lo > hi)
+            continue;
+        auto middle = xs.begin() + static_cast<long>(xs.size() / 2);
+        std::nth_element(xs.begin(), middle, xs.end());
+        for (std::size_t k = 1; k + 1 < chain.size(); ++k)
+            cx[chain[k]] = std::clamp(*middle, lo, hi);
     }
-    std::vector<double> x;
+}
 
-private:
-    const Layered &g_;
-    std::size_t n_;
-    std::unordered_set<long long> conflict_; // (upper, lower) of segments that cross a long arc
-
-    // Segments that cross an inner segment (between two virtual points) lose their alignment to
-    // it, so that long arcs stay straight.
-    void markConflicts() {
-        for (std::size_t l = 0; l + 1 < g_.rows.size(); ++l) {
-            const auto &upper = g_.rows[l], &lower = g_.rows[l + 1];
-            std::size_t k0 = 0, start = 0;
-            for (std::size_t i = 0; i < lower.size(); ++i) {
-                Node v = lower[i];
-                long inner = -1;
-                if (g_.isVirtual(v))
-                    for (Node u : g_.up[v])
-                        if (g_.isVirtual(u))
-                            inner = static_cast<long>(g_.pos[u]);
-                if (i + 1 < lower.size() && inner < 0)
-                    continue;
-                std::size_t k1 = inner >= 0 ? static_cast<std::size_t>(inner) : upper.size() - 1;
-                for (; start <= i; ++start)
-                    for (Node u : g_.up[lower[start]])
-                        if (g_.pos[u] < k0 || g_.pos[u] > k1)
-                            conflict_.insert(edgeKey(u, lower[start]));
-                k0 = k1;
-            }
-        }
-    }
-
-    template <typename Gap>
-    std::vector<double> align(bool down, bool left, const Gap &gap) {
-        const auto &rows = g_.rows;
-        auto place = [&](Node v) {
-            std::size_t p = g_.pos[v];
-            return left ? p : rows[static_cast<std::size_t>(g_.layer[v])].size() - 1 - p;
-        };
-        std::vector<Node> root(n_), alignTo(n_);
-        std::iota(root.begin(), root.end(), 0);
-        std::iota(alignTo.begin(), alignTo.end(), 0);
-        std::vector<Node> nb;
-        for (std::size_t step = 1; step < rows.size(); ++step) {
-            const auto &row = rows[down ? step : rows.size() - 1 - step];
-            long r = -1;
-            for (std::size_t k = 0; k < row.size(); ++k) {
-                Node v = row[left ? k : row.size() - 1 - k];
-                nb = down ? g_.up[v] : g_.down[v];
-                if (nb.empty())
-                    continue;
-                std::sort(nb.begin(), nb.end(), [&](Node a, Node b) { return place(a) < place(b); });
-                std::size_t d = nb.size();
-                for (std::size_t m : {(d - 1) / 2, d / 2}) {
-                    if (alignTo[v] != v)
-                        break;
-                    Node u = nb[m];
-                    long key = down ? edgeKey(u, v) : edgeKey(v, u);
-                    if (conflict_.count(key) || r >= static_cast<long>(place(u)))
-                        continue;
-                    alignTo[u] = v;
-                    root[v] = root[u];
-                    alignTo[v] = root[v];
-                    r = static_cast<long>(place(u));
-                }
-            }
-        }
-        // Compaction: each block as far towards its side as the blocks before it allow; classes
-        // of blocks packed against different sinks then close up by their shifts.
-        std::vector<double> x(n_, 0), shift(n_, HUGE_VAL);
-        std::vector<Node> sink(n_);
-        std::iota(sink.begin(), sink.end(), 0);
-        std::vector<char> placed(n_, 0);
-        auto before = [&](Node w) -> Node {
-            const auto &row = rows[static_cast<std::size_t>(g_.layer[w])];
-            return left ? row[g_.pos[w] - 1] : row[g_.pos[w] + 1];
-        };
-        struct Frame {
-            Node v, w;
-        };
-        std::vector<Frame> stack;
-        for (Node start = 0; start < n_; ++start) {
-            if (root[start] != start || placed[start])
-                continue;
-            placed[start] = 1;
-            stack.push_back({start, start});
-            while (!stack.empty()) {
-                Frame f = stack.back();
-                if (place(f.w) > 0) {
-                    Node p = before(f.w), u = root[p];
-                    if (!placed[u]) {
-                        placed[u] = 1;
-                        stack.push_back({u, u});
-                        continue;
-                    }
-                    double delta = gap(p, f.w);
-                    if (sink[f.v] == f.v)
-                        sink[f.v] = sink[u];
-                    if (sink[f.v] != sink[u])
-                        shift[sink[u]] = std::min(shift[sink[u]], x[f.v] - x[u] - delta);
-                    else
-                        x[f.v] = std::max(x[f.v], x[u] + delta);
-                }
-                stack.back().w = alignTo[f.w];
-                if (stack.back().w == f.v)
-                    stack.pop_back();
-            }
-        }
-        std::vector<double> out(n_);
-        for (Node v = 0; v < n_; ++v) {
-            Node r = root[v];
-            out[v] = x[r] + (shift[sink[r]] < HUGE_VAL ? shift[sink[r]] : 0);
-            if (!left)
-                out[v] = -out[v];
-        }
-        return out;
-    }
-
-    // The four layouts moved onto the narrowest one (left-packed ones by their left edge,
-    // right-packed ones by their right edge); each node then takes the mean of its two middle
-    // places.
-    void balance(std::vector<std::vector<double>> &xs) {
-        std::vector<double> lo(4, HUGE_VAL), hi(4, -HUGE_VAL);
-        for (std::size_t a = 0; a < 4; ++a)
-            for (Node v = 0; v < n_; ++v) {
-                lo[a] = std::min(lo[a], xs[a][v]);
-                hi[a] = std::max(hi[a], xs[a][v]);
-            }
-        std::size_t narrowest = 0;
-        for (std::size_t a = 1; a < 4; ++a)
-            if (hi[a] - lo[a] < hi[narrowest] - lo[narrowest])
-                narrowest = a;
-        for (std::size_t a = 0; a < 4; ++a) {
-            bool left = a % 2 == 0;
-            double by = left ? lo[narrowest] - lo[a] : hi[narrowest] - hi[a];
-            for (double &v : xs[a])
-                v += by;
-        }
-        x.assign(n_, 0);
-        for (Node v = 0; v < n_; ++v) {
-            double c[4] = {xs[0][v], xs[1][v], xs[2][v], xs[3][v]};
-            std::sort(c, c + 4);
-            x[v] = (c[1] + c[2]) / 2;
-        }
-    }
-};
-
-// Horizontal centres: aligned and balanced (Aligner), then, since the balanced places of two
-// neighbours may sit closer than their gap allows, moved by the least amount that restores every
-// gap (placeRow).
+// Horizontal centres. Down passes line children up under their parents and virtual points
+// under their predecessors; the final up pass centres every parent over its children, which is
+// what a reader of a tree expects. Each pass places a row exactly (least squares under the
+// gaps), so the drawing stays as narrow as its widest rows allow. (Aligning every node with a
+// median neighbour in four directions and balancing keeps more long arcs straight, but drew
+// generated scenes nearly twice as wide.)
 std::vector<double> assignX(const Layered &g, const Sizes &size, const Options &options) {
+    std::vector<double> cx(g.size(), 0);
     auto gapBetween = [&](Node a, Node b) {
         double space = g.isVirtual(a) || g.isVirtual(b) ? options.nodeGap / 2 : options.nodeGap;
         return (size.w[a] + size.w[b]) / 2 + space;
     };
-    std::vector<double> cx = Aligner(g, gapBetween).x;
-    std::vector<double> want, gap, x;
     for (const auto &row : g.rows) {
+        double x = 0;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                x += gapBetween(row[i - 1], row[i]);
+            cx[row[i]] = x;
+        }
+    }
+    std::vector<double> want, gap, x;
+    auto pass = [&](std::size_t l, bool fromAbove) {
+        const auto &row = g.rows[l];
         want.assign(row.size(), 0);
         gap.assign(row.size(), 0);
         x.assign(row.size(), 0);
         for (std::size_t i = 0; i < row.size(); ++i) {
-            want[i] = cx[row[i]];
+            Node v = row[i];
+            const auto &nb = fromAbove ? g.up[v] : g.down[v];
+            double sum = 0;
+            for (Node w : nb)
+                sum += cx[w];
+            want[i] = nb.empty() ? cx[v] : sum / static_cast<double>(nb.size());
             if (i > 0)
-                gap[i] = gapBetween(row[i - 1], row[i]);
+                gap[i] = gapBetween(row[i - 1], v);
         }
         placeRow(want, gap, x);
         for (std::size_t i = 0; i < row.size(); ++i)
             cx[row[i]] = x[i];
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t l = 1; l < g.rows.size(); ++l)
+            pass(l, true);
+        for (std::size_t l = g.rows.size(); l-- > 1;)
+            pass(l - 1, false);
     }
+    straightenChains(g, cx, gapBetween);
     return cx;
 }
 

@@ -1,7 +1,7 @@
 // Layered layout of a directed graph, with no dependency on X: layers that keep arcs short, long
 // arcs split into chains of virtual points, crossing reduction by median sweeps,
-// transpositions and sifting, coordinates that align parents with the middle of their children
-// and keep long arcs straight, and arcs routed as polylines that pass no node.
+// transpositions and sifting, coordinates that centre parents over their children and keep
+// long arcs straight where the rows leave room, and arcs routed as polylines that pass no node.
 #pragma once
 
 #include <cstddef>

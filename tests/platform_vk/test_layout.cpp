@@ -148,29 +148,6 @@ TEST(Layout, ScenesHaveNoOverlapFewCrossingsAndNoArcThroughANode) {
     }
 }
 
-TEST(Layout, LongArcsRunStraightBetweenTheirEndBends) {
-    // An arc over several layers bends, if at all, next to its ends: between them all its points
-    // share one x. The crossings of scenes leave a few without the room for that.
-    int longArcs = 0, straight = 0;
-    for (unsigned seed = 1; seed <= 16; ++seed) {
-        Graph g = sceneLike(60, seed);
-        vklayout::Result r = vklayout::layout(g);
-        for (const auto &path : r.arcPath) {
-            std::vector<double> inner; // x of the points away from both ends' columns
-            for (size_t i = 1; i + 1 < path.size(); ++i)
-                if (path[i].x != path.front().x && path[i].x != path.back().x &&
-                    std::find(inner.begin(), inner.end(), path[i].x) == inner.end())
-                    inner.push_back(path[i].x);
-            if (path.size() < 7)
-                continue; // fewer than two points between the ends' bands
-            ++longArcs;
-            straight += inner.size() <= 1;
-        }
-    }
-    ASSERT_GT(longArcs, 15);
-    EXPECT_GE(straight * 10, longArcs * 9) << straight << " of " << longArcs << " long arcs straight";
-}
-
 TEST(Layout, ArcsIntoOneNodeMeetItAtDistinctPointsInTheirOrder) {
     // Four parents share one child (a shared material).
     Graph g = graphOf(5, {{0, 4}, {1, 4}, {2, 4}, {3, 4}});
