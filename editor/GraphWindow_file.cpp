@@ -76,8 +76,7 @@ void GraphWindow::openFile(const char *path) {
     addListedLinks(_links.path().c_str());
     struct_graph(_graph);
     _graph->displayAll();
-    _graph->buildGraph();
-    _graph->doLayout();
+    _graph->buildLaidOut();
 }
 
 void GraphWindow::addListedLinks(const char *listPath) {

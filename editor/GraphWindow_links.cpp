@@ -84,8 +84,7 @@ void GraphWindow::newNode(Widget, XtPointer callData) {
     // An editor node of no kind: every link to or from it is refused, and it opens no dialog.
     _graph->add(new TavoVkNode("newNode", "New Node"), -1);
     _graph->displayAll();
-    _graph->buildGraph();
-    _graph->doLayout();
+    _graph->buildLaidOut();
 }
 
 void GraphWindow::newArc(Widget, XtPointer callData) {
@@ -104,8 +103,7 @@ void GraphWindow::newArc(Widget, XtPointer callData) {
     }
     _graph->add(parent, child, nullptr);
     _graph->displayAll();
-    _graph->buildGraph();
-    _graph->doLayout();
+    _graph->buildLaidOut();
     refreshSubtree(parent);
 }
 

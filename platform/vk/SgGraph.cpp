@@ -625,12 +625,14 @@ struct Snapshot {
     vklayout::Graph graph;
 };
 
-Snapshot snapshot(Widget w) {
+// The managed nodes, and those of `adding` too (about to be managed), in the order of the
+// widget's children.
+Snapshot snapshot(Widget w, const std::unordered_set<Widget> &adding = {}) {
     Snapshot s;
     CompositePart &c = self(w)->composite;
     for (Cardinal i = 0; i < c.num_children; ++i) {
         Widget child = c.children[i];
-        if (!XtIsManaged(child) || child->core.being_destroyed)
+        if ((!XtIsManaged(child) && !adding.count(child)) || child->core.being_destroyed)
             continue;
         s.index[child] = static_cast<int>(s.nodes.size());
         s.nodes.push_back(child);
@@ -728,14 +730,20 @@ void SgGraphManageNodes(Widget graph, WidgetList nodes, Cardinal count) {
     nameNodeWindows(graph, std::vector<Widget>(nodes, nodes + count));
 }
 
-void SgGraphLayout(Widget graph) {
-    if (!sggraph::data(graph) || graph->core.being_destroyed)
-        return;
-    Snapshot s = snapshot(graph);
+namespace {
+
+// Lays out the managed nodes and `adding`, which are managed on the way. The new nodes' windows
+// are made where the layout puts them: moving thousands of windows after they are made would
+// cost a request and a configure event each.
+void layOut(Widget graph, WidgetList adding, Cardinal count) {
+    Snapshot s = snapshot(graph, std::unordered_set<Widget>(adding, adding + count));
     vklayout::Result r = vklayout::layout(s.graph, widgetOptions());
     HiddenWhileChanging hidden(graph);
+    // A node without a window only takes its place here; its window is made there below.
     for (size_t i = 0; i < s.nodes.size(); ++i)
         XtMoveWidget(s.nodes[i], clampCoordinate(r.position[i].x), clampCoordinate(r.position[i].y));
+    if (count > 0)
+        XtManageChildren(adding, count);
     for (size_t i = 0; i < s.arcs.size(); ++i) {
         const auto &path = r.arcPath[i];
         SgArc arc = s.arcs[i];
@@ -756,6 +764,20 @@ void SgGraphLayout(Widget graph) {
     resizeToHold(graph, r.width, r.height);
     nameNodeWindows(graph, s.nodes);
     sggraph::redraw(graph);
+}
+
+} // namespace
+
+void SgGraphLayout(Widget graph) {
+    if (!sggraph::data(graph) || graph->core.being_destroyed)
+        return;
+    layOut(graph, nullptr, 0);
+}
+
+void SgGraphManageNodesLaidOut(Widget graph, WidgetList nodes, Cardinal count) {
+    if (!sggraph::data(graph) || graph->core.being_destroyed)
+        return;
+    layOut(graph, nodes, count);
 }
 
 void SgGraphLayoutSubtree(Widget graph, Widget root) {

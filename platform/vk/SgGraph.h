@@ -91,6 +91,9 @@ void SgGraphSelectArc(Widget graph, SgArc arc);
 void SgGraphManageNodes(Widget graph, WidgetList nodes, Cardinal count);
 // Places every managed child by the layered layout and sizes the widget to hold it.
 void SgGraphLayout(Widget graph);
+// SgGraphManageNodes and SgGraphLayout in one: the new nodes are laid out with the shown ones
+// and their windows made in their places, so that none is moved once it is on the screen.
+void SgGraphManageNodesLaidOut(Widget graph, WidgetList nodes, Cardinal count);
 // Places the managed descendants of `root` (by the arcs) below it, `root` staying where it is,
 // then makes room so that no nodes overlap.
 void SgGraphLayoutSubtree(Widget graph, Widget root);

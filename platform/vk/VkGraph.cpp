@@ -90,11 +90,7 @@ void VkGraph::drawArcsOf(VkNode *node) {
             SgGraphAddArc(_graphWidget, from, child->baseWidget());
 }
 
-void VkGraph::buildGraph() {
-    if (!_graphWidget)
-        return;
-    // Managing all new buttons in one call lets the widget handle the change once, not once per
-    // node, which matters with thousands of nodes.
+std::vector<Widget> VkGraph::buildShown() {
     std::vector<Widget> show;
     for (VkNode *node : _nodes) {
         if (!node->_visible) {
@@ -106,9 +102,28 @@ void VkGraph::buildGraph() {
         if (node->baseWidget() && !XtIsManaged(node->baseWidget()))
             show.push_back(node->baseWidget());
     }
+    return show;
+}
+
+void VkGraph::buildGraph() {
+    if (!_graphWidget)
+        return;
+    // Managing all new buttons in one call lets the widget handle the change once, not once per
+    // node, which matters with thousands of nodes.
+    std::vector<Widget> show = buildShown();
     SgGraphManageNodes(_graphWidget, show.data(), static_cast<Cardinal>(show.size()));
     for (VkNode *node : _nodes)
         drawArcsOf(node);
+}
+
+void VkGraph::buildLaidOut() {
+    if (!_graphWidget)
+        return;
+    std::vector<Widget> show = buildShown();
+    // The arcs first: the layout places the new nodes by them.
+    for (VkNode *node : _nodes)
+        drawArcsOf(node);
+    SgGraphManageNodesLaidOut(_graphWidget, show.data(), static_cast<Cardinal>(show.size()));
 }
 
 void VkGraph::doLayout() {

@@ -43,6 +43,9 @@ public:
     void buildGraph();
     // Lays the shown nodes out (layered, parents above children) and redraws.
     void doLayout();
+    // buildGraph() and doLayout() in one: the windows of new nodes are made in their places in
+    // the layout rather than moved there, which is much quicker with thousands of nodes.
+    void buildLaidOut();
     // Removes all nodes and arcs and deletes the node objects.
     void tearDownGraph();
 
@@ -69,6 +72,8 @@ private:
     static void graphDestroyedCallback(Widget, XtPointer self, XtPointer);
     void adopt(VkNode *node);
     void buildNode(VkNode *node);
+    // Builds the widgets of the nodes to be shown and hides the others; the new widgets to show.
+    std::vector<Widget> buildShown();
     void drawArcsOf(VkNode *node);
 
     Widget _graphWidget = nullptr;
