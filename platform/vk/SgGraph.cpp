@@ -275,7 +275,22 @@ void fillArrowhead(Display *dpy, Window win, GC gc, const vklayout::Arrowhead &h
     XFillPolygon(dpy, win, gc, p, 3, Convex, CoordModeOrigin);
 }
 
-void drawArcs(Widget w, const std::vector<DrawnArc> &drawn, bool selected) {
+// Whether the arc through `p`, with arrowheads of `head` pixels at its ends, may touch `area`.
+bool mayTouch(const std::vector<XPoint> &p, int head, const XRectangle &area) {
+    int left = area.x - head, top = area.y - head;
+    int right = area.x + area.width + head, bottom = area.y + area.height + head;
+    for (size_t i = 1; i < p.size(); ++i) {
+        XPoint a = p[i - 1], b = p[i];
+        if (std::max(a.x, b.x) >= left && std::min(a.x, b.x) <= right && std::max(a.y, b.y) >= top &&
+            std::min(a.y, b.y) <= bottom)
+            return true;
+    }
+    return false;
+}
+
+// Only arcs that reach into `area`, the part to repaint, are sent: a large graph is mostly
+// outside the view, and the server's work per arc is the same whether it shows or not.
+void drawArcs(Widget w, const std::vector<DrawnArc> &drawn, bool selected, const XRectangle &area) {
     SgGraphPart &g = self(w)->graph;
     Display *dpy = XtDisplay(w);
     Window win = XtWindow(w);
@@ -287,7 +302,7 @@ void drawArcs(Widget w, const std::vector<DrawnArc> &drawn, bool selected) {
         if (arc->selected != selected)
             continue;
         const DrawnArc &a = drawn[g.data->slot.at(arc)];
-        if (a.points.size() < 2)
+        if (a.points.size() < 2 || !mayTouch(a.points, g.arc_width + 4, area))
             continue;
         // The line stops where an arrowhead begins: carried on to the tip, it would cut across
         // the narrow heads beside it on a crowded node.
@@ -312,14 +327,17 @@ void drawArcs(Widget w, const std::vector<DrawnArc> &drawn, bool selected) {
         XDrawSegments(dpy, win, g.gc, segments.data(), static_cast<int>(segments.size()));
 }
 
-void expose(Widget w, XEvent *, Region) {
+void expose(Widget w, XEvent *, Region region) {
     if (!XtIsRealized(w))
         return;
     self(w)->graph.data->redrawPending = false;
     makeGCs(w);
+    XRectangle area{0, 0, w->core.width, w->core.height};
+    if (region)
+        XClipBox(region, &area);
     std::vector<DrawnArc> drawn = drawnArcs(w);
-    drawArcs(w, drawn, false);
-    drawArcs(w, drawn, true);
+    drawArcs(w, drawn, false, area);
+    drawArcs(w, drawn, true, area);
     SgDrag &drag = self(w)->graph.data->drag;
     if (drag.active)
         XDrawLine(XtDisplay(w), XtWindow(w), self(w)->graph.rubber_gc, drag.anchorX, drag.anchorY, drag.lastX,
@@ -378,7 +396,17 @@ void deleteChild(Widget child) {
         if (d->drag.origin == child)
             d->drag = SgDrag{};
     }
-    reinterpret_cast<CompositeWidgetClass>(compositeWidgetClass)->composite_class.delete_child(child);
+    // The children list is searched from its end: the graph deletes its nodes newest first, each
+    // then found at once, where a search from the front would make clearing a large graph
+    // quadratic.
+    CompositePart &c = self(graph)->composite;
+    for (Cardinal i = c.num_children; i-- > 0;) {
+        if (c.children[i] != child)
+            continue;
+        std::copy(c.children + i + 1, c.children + c.num_children, c.children + i);
+        --c.num_children;
+        break;
+    }
 }
 
 } // namespace
