@@ -83,9 +83,10 @@ void GraphWindow::addListedLinks(const char *listPath) {
     std::FILE *fp = std::fopen(listPath, "r");
     if (!fp)
         return;
+    std::string echo;
     for (const LinkLine &l : read_link_lines(fp)) {
-        std::printf("%s%s%s%s\n", l.parent.c_str(), l.child.c_str(), l.parentLabel.c_str(),
-                    l.childLabel.c_str());
+        echo.assign(l.parent).append(l.child).append(l.parentLabel).append(l.childLabel) += '\n';
+        std::fwrite(echo.data(), 1, echo.size(), stdout);
         VkNode *parent = _graph->find(l.parent.c_str());
         if (!parent)
             parent = new TavoVkNode(l.parent.c_str(), l.parentLabel.c_str());

@@ -9,11 +9,37 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
+// The listing of a large scene has tens of thousands of lines: it is read in one piece and cut up
+// in place, as scanf's "%999s" would cut it (a longer word goes on as the next token; a token ends
+// at a zero byte as a C string would).
 std::vector<LinkLine> read_link_lines(std::FILE *fp) {
+    std::string text;
+    char block[1 << 16];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, fp)) > 0;)
+        text.append(block, n);
     std::vector<LinkLine> lines;
-    char a[1000], b[1000], c[1000], d[1000];
-    while (std::fscanf(fp, "%999s %999s %999s %999s", a, b, c, d) == 4)
-        lines.push_back({a, b, c, d});
+    std::size_t at = 0;
+    auto token = [&](std::string &out) {
+        while (at < text.size() && isBlank(text[at]))
+            ++at;
+        std::size_t start = at;
+        while (at < text.size() && at - start < 999 && !isBlank(text[at]))
+            ++at;
+        out.assign(text.data() + start, at - start);
+        out.resize(std::strlen(out.c_str()));
+        return at > start;
+    };
+    LinkLine line;
+    while (token(line.parent) && token(line.child) && token(line.parentLabel) && token(line.childLabel))
+        lines.push_back(line);
     return lines;
 }
 

@@ -71,6 +71,39 @@ TEST(LinkListing, CutsLongTokens) {
     EXPECT_EQ(lines[0].parent.size(), 999u);
 }
 
+// The listing is cut into tokens as scanf's "%999s" cuts it, whatever the blanks and lengths.
+TEST(LinkListing, CutsTheTextAsScanfWould) {
+    auto scanned = [](const std::string &text) {
+        std::vector<LinkLine> lines;
+        std::FILE *fp = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+        char a[1000], b[1000], c[1000], d[1000];
+        while (std::fscanf(fp, "%999s %999s %999s %999s", a, b, c, d) == 4)
+            lines.push_back({a, b, c, d});
+        std::fclose(fp);
+        return lines;
+    };
+    const std::string texts[] = {
+        "",
+        "   \n\t",
+        "a b c d",
+        "  a\tb\r\nc\v\fd  \n\n e f g h\n",
+        std::string(999, 'p') + " q r s\n",
+        std::string(1000, 'p') + " q r s\n",
+        std::string(2500, 'p') + " q\n",
+        "a b c d e f g",
+    };
+    for (const std::string &text : texts) {
+        std::vector<LinkLine> got = linesOf(text), want = scanned(text);
+        ASSERT_EQ(got.size(), want.size()) << text.substr(0, 40);
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].parent, want[i].parent);
+            EXPECT_EQ(got[i].child, want[i].child);
+            EXPECT_EQ(got[i].parentLabel, want[i].parentLabel);
+            EXPECT_EQ(got[i].childLabel, want[i].childLabel);
+        }
+    }
+}
+
 std::string contents(const std::string &path) {
     std::ifstream in(path);
     std::stringstream s;
