@@ -1,5 +1,6 @@
 #include "tavo/dump_out.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
@@ -9,6 +10,29 @@ void DumpOut::flush() {
     if (std::fwrite(buf_, 1, len_, fp_) != len_)
         failed_ = true;
     len_ = 0;
+}
+
+void DumpOut::link(std::string_view parent, std::string_view child, std::string_view parentLabel,
+                   std::string_view childLabel) {
+    if (!wants_links())
+        return;
+    // Node names are a kind word and a number: far shorter than a token's room here.
+    char line[4 * 64];
+    char *p = line;
+    for (std::string_view token : {parent, child, parentLabel, childLabel}) {
+        std::size_t n = std::min<std::size_t>(token.size(), 63);
+        std::memcpy(p, token.data(), n);
+        p += n;
+        *p++ = ' ';
+    }
+    p[-1] = '\n';
+    std::string_view text(line, std::size_t(p - line));
+    if (fp_) {
+        put("@@@@ ");
+        put(text);
+    }
+    if (links_ && std::fwrite(text.data(), 1, text.size(), links_) != text.size())
+        failed_ = true;
 }
 
 char *DumpOut::room(std::size_t n) {

@@ -61,19 +61,11 @@ static char *node_name(char *p, const char *kind, u32 index) {
 
 // "@@@@ %s_%d %s_%d %s_%d %s_%d\n": one line per link, so large scenes print many; built in place
 // of a printf call, with each node name formatted once.
-void print_link(DumpOut &out, const char *src, u32 si, const char *dst, u32 di) {
-    if (!out.enabled())
+void print_link(DumpOut &out, const char *src, u32 si, const char *dst, u32 di, const char *src_label) {
+    if (!out.wants_links())
         return;
     char a[48], b[48];
     std::string_view sa(a, std::size_t(node_name(a, src, si) - a));
     std::string_view sb(b, std::size_t(node_name(b, dst, di) - b));
-    out.put("@@@@ ");
-    out.put(sa);
-    out.put(' ');
-    out.put(sb);
-    out.put(' ');
-    out.put(sa);
-    out.put(' ');
-    out.put(sb);
-    out.put('\n');
+    out.link(sa, sb, src_label ? std::string_view(src_label) : sa, sb);
 }

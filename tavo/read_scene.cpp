@@ -49,13 +49,13 @@ void print_scene(TavoReader &rd) {
 void print_scene_links(TavoReader &rd) {
     DumpOut &out = rd.out;
     for (u32 v : rd.t.scene_obj_link_index)
-        out.printf("@@@@ scene_0 obj_%d scene_0 obj_%d\n", int(v), int(v));
+        print_link(out, "scene", 0, "obj", v);
     for (u32 v : rd.t.scene_env_link_index)
-        out.printf("@@@@ scene_0 env_%d scene_0 env_%d\n", int(v), int(v));
+        print_link(out, "scene", 0, "env", v);
     for (u32 v : rd.t.scene_cam_link_index)
-        out.printf("@@@@ scene_0 cam_%d scene cam_%d\n", int(v), int(v));
+        print_link(out, "scene", 0, "cam", v, "scene");
     for (u32 v : rd.t.scene_light_link_index)
-        out.printf("@@@@ scene_0 light_%d scene light_%d\n", int(v), int(v));
+        print_link(out, "scene", 0, "light", v, "scene");
 }
 
 } // namespace

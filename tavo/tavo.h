@@ -43,6 +43,7 @@ struct TavoError {
 struct TavoReadOptions {
     TavoRules rules{};
     std::FILE *out = stdout; // the dump; nullptr reads without a dump
+    std::FILE *links = nullptr; // the link lines alone, without their "@@@@ " marker (a link listing)
     std::FILE *err = stderr; // diagnostics; nullptr keeps them only in TavoError::message
     // A fatal data error ends the process with status -1 (the command-line programs). When false the
     // read returns -1 instead and the tables stay as they were (the editor, tests, fuzzers).
@@ -138,8 +139,8 @@ void safe_malloc(TavoReader &rd, u32 size, u32 list, u32 num, const char *listna
                  std::span<const std::uint8_t> buf);
 // Fatal unless the tag read equals the defined tag.
 void checktag(TavoReader &rd, u32 tag_data, u32 tag_defined);
-// "@@@@ src_si dst_di src_si dst_di"
-void print_link(DumpOut &out, const char *src, u32 si, const char *dst, u32 di);
+// "@@@@ src_si dst_di src_si dst_di", or with `src_label` in place of the third token.
+void print_link(DumpOut &out, const char *src, u32 si, const char *dst, u32 di, const char *src_label = nullptr);
 
 // ---------------------------------------------------------------- the twenty read steps, in file order
 

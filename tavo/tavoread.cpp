@@ -35,7 +35,7 @@ int tavoread_tables(TavoTables &t, const char *filename, const TavoReadOptions &
         set_error(opt, TavoErrorKind::open, "Input File Open Error\n");
         return -1;
     }
-    DumpOut out(opt.out);
+    DumpOut out(opt.out, opt.links);
     TavoReader rd(t, opt, fp, out);
     int result = 0;
     try {

@@ -2,8 +2,6 @@
 // one line per link, the four tokens of the reader's link dump line (parent name, child name, parent
 // label, child label) without its "@@@@ " marker, and nothing else. The editor builds its graph from it.
 #include <cstdio>
-#include <cstring>
-#include <string>
 
 #include "platform/files/usage.h"
 #include "tavo/tavo.h"
@@ -18,43 +16,6 @@ int usage(bool asked) {
                       asked);
 }
 
-constexpr char marker[] = "@@@@ ";
-constexpr std::size_t marker_len = sizeof marker - 1;
-
-// Receives the reader's dump and passes on only the link lines, marker removed. The dump arrives in
-// blocks that may end inside a line; `line` holds the start of the unfinished line.
-struct LinkFilter {
-    std::FILE *out;
-    std::string line;
-    bool failed = false;
-
-    void take(const char *data, std::size_t n) {
-        while (n > 0) {
-            const char *nl = static_cast<const char *>(std::memchr(data, '\n', n));
-            std::size_t len = nl ? std::size_t(nl - data) + 1 : n;
-            line.append(data, len);
-            if (nl)
-                finish_line();
-            data += len;
-            n -= len;
-        }
-    }
-
-    void finish_line() {
-        if (line.compare(0, marker_len, marker) == 0) {
-            std::size_t len = line.size() - marker_len;
-            if (std::fwrite(line.data() + marker_len, 1, len, out) != len)
-                failed = true;
-        }
-        line.clear();
-    }
-};
-
-ssize_t filter_write(void *cookie, const char *data, std::size_t n) {
-    static_cast<LinkFilter *>(cookie)->take(data, n);
-    return ssize_t(n);
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -62,23 +23,17 @@ int main(int argc, char **argv) {
         return usage(cli::asks_for_help(argc, argv));
     buffer_stdout();
 
-    LinkFilter filter{stdout, {}};
-    cookie_io_functions_t io{};
-    io.write = filter_write;
-    std::FILE *dump = fopencookie(&filter, "w", io);
-    if (!dump) {
-        std::perror("tavolinks");
-        return 1;
-    }
     TavoError error;
     TavoReadOptions opt;
-    opt.out = dump;
+    // Only the link lines are made: formatting the whole dump to throw most of it away would
+    // cost more than the read.
+    opt.out = nullptr;
+    opt.links = stdout;
     opt.exit_on_fatal = false;
     opt.error = &error;
     int result = tavoread(argv[1], opt);
-    std::fclose(dump);
     // The links found before a fatal data error are still shown, like the dump's lines before it.
-    bool written = !filter.failed && stdout_ok();
+    bool written = stdout_ok();
     if (result != 0) {
         if (error.kind == TavoErrorKind::data)
             return -1;
