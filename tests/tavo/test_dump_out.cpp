@@ -1,4 +1,5 @@
-// The dump's fast number formatting must give exactly the text printf gives.
+// The dump's fast number formatting must give exactly the text printf gives; link lines reach
+// their streams.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -56,6 +57,28 @@ TEST(DumpOut, LongTextAndBufferBoundaries) {
         expected += big;
     }
     EXPECT_EQ(cap.text(), expected);
+}
+
+// A link line goes into the dump behind its marker, and bare onto the link stream, which gets
+// nothing else; the link stream alone (no dump) is enough to have it.
+TEST(DumpOut, LinkLinesReachTheDumpAndTheLinkStream) {
+    Capture dump, links, alone;
+    {
+        DumpOut out(dump.fp(), links.fp());
+        out.put("---- ObjList ----\n");
+        out.link("obj_0", "shape_12", "obj_0", "shape_12");
+        out.hex10(7);
+        out.put('\n');
+        out.link("scene_0", "cam_3", "scene", "cam_3");
+        DumpOut linksOnly(nullptr, alone.fp());
+        EXPECT_FALSE(linksOnly.enabled());
+        linksOnly.put("not a link\n");
+        linksOnly.link("obj_1", "mat_2", "obj_1", "mat_2");
+    }
+    EXPECT_EQ(dump.text(), "---- ObjList ----\n@@@@ obj_0 shape_12 obj_0 shape_12\n0x00000007\n"
+                           "@@@@ scene_0 cam_3 scene cam_3\n");
+    EXPECT_EQ(links.text(), "obj_0 shape_12 obj_0 shape_12\nscene_0 cam_3 scene cam_3\n");
+    EXPECT_EQ(alone.text(), "obj_1 mat_2 obj_1 mat_2\n");
 }
 
 TEST(DumpOut, WriteFailureIsReported) {
