@@ -1,5 +1,6 @@
 // A picture of the example scene's graph as the window shows it: the nodes, their labels and the
-// arcs between them are drawn over the whole view, not just the empty window.
+// arcs between them are drawn over the whole view, not just the empty window, and scrolling draws
+// what it brings into view; every node's window carries its node's name.
 #include <gtest/gtest.h>
 
 #include "editor_test_app.h"
@@ -11,6 +12,10 @@
 #include "tests/support/screen_test.h"
 #include "tests/support/temp_dir.h"
 
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <Xm/ScrollBar.h>
 #include <Xm/Xm.h>
 
 #include <algorithm>
@@ -237,6 +242,101 @@ TEST(EditorScreenshot, TheGraphFillsTheViewWhateverTheSizesOfDrawingAndWindow) {
     EXPECT_EQ(viewColour, graphColour);
     delete window;
     VkDialogManager::setResponder(nullptr);
+}
+
+// Every node of a scene larger than the view, the level-of-detail nodes added from the object table
+// among them, is found by its name from outside the program.
+TEST(EditorScreenshot, EveryNodeWindowCarriesItsNodeName) {
+    editorTestApp();
+    VkScriptResponder script;
+    VkDialogManager::setResponder(&script);
+    sb::TempDir folder("editor-names");
+    sb::SceneBuilder b;
+    const uint32_t objects = 300;
+    for (uint32_t i = 0; i < objects; ++i) {
+        auto obj = b.addObject();
+        obj.shapeLink(i % 40);
+        if (i % 50 == 0)
+            obj.lod(10, i + 1);
+        for (uint32_t c = 3 * i + 1; c <= 3 * i + 3 && c < objects; ++c)
+            obj.child(c);
+    }
+    for (int i = 0; i < 40; ++i)
+        b.addShape();
+    b.scene().objLink(0);
+    b.writeFile(folder.path("scene.tavo"));
+
+    auto *window = new GraphWindow("TAVOeditor");
+    window->show();
+    testing::internal::CaptureStdout();
+    window->openFile(folder.path("scene.tavo").c_str());
+    testing::internal::GetCapturedStdout();
+    theApplication->handlePendingEvents();
+    Display *dpy = theApplication->display();
+    int lods = 0;
+    ASSERT_EQ(window->graph()->numNodes(), int(objects) + 40 + 1 + 6);
+    for (VkNode *node : window->graph()->nodes()) {
+        ASSERT_NE(node->baseWidget(), nullptr) << node->name();
+        char *name = nullptr;
+        EXPECT_TRUE(XFetchName(dpy, XtWindow(node->baseWidget()), &name)) << node->name();
+        EXPECT_STREQ(name ? name : "", node->name());
+        if (name)
+            XFree(name);
+        lods += std::string(node->name()).rfind("lod_", 0) == 0;
+    }
+    EXPECT_EQ(lods, 6);
+    delete window;
+    VkDialogManager::setResponder(nullptr);
+}
+
+// Scrolling with the pointer shows the arcs of the part that comes into view exactly as a repaint
+// of the whole view draws them.
+TEST(EditorScreenshot, ScrollingDrawsTheArcsItBringsIntoView) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xdotool is not installed (scripts/deps/editor.txt)";
+    editorTestApp();
+    VkScriptResponder script;
+    VkDialogManager::setResponder(&script);
+    auto *window = new GraphWindow("TAVOeditor");
+    window->show();
+    testing::internal::CaptureStdout();
+    window->openFile(EXAMPLE_SCENE);
+    testing::internal::GetCapturedStdout();
+    Picture before = shoot(window, "editor-scroll-before.png");
+    Widget graph = window->graph()->graphWidget();
+    Widget bar = nullptr;
+    XtVaGetValues(XtParent(XtParent(graph)), XmNhorizontalScrollBar, &bar, nullptr);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(XtIsManaged(bar)) << "the example scene is wider than the window";
+
+    // A click in the trough just left of the right arrow pages the view to the right.
+    Display *dpy = theApplication->display();
+    int x = 0, y = 0;
+    Window child;
+    Box trough = box(bar);
+    XTranslateCoordinates(dpy, XtWindow(bar), DefaultRootWindow(dpy), trough.width - 30, trough.height / 2, &x, &y,
+                          &child);
+    std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
+                          " click 1 mousemove 1279 1023";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (int i = 0; i < 100 && box(graph).x == 0; ++i) {
+        theApplication->handlePendingEvents();
+        usleep(20000);
+    }
+    ASSERT_LT(box(graph).x, 0) << "the view scrolled";
+    Picture scrolled = shoot(window, "editor-scroll-after.png");
+    XClearArea(dpy, XtWindow(graph), 0, 0, 0, 0, True);
+    Picture repainted = shoot(window, "editor-scroll-repainted.png");
+    delete window;
+    VkDialogManager::setResponder(nullptr);
+
+    ASSERT_EQ(scrolled.rgb.size(), repainted.rgb.size());
+    EXPECT_NE(scrolled.rgb, before.rgb);
+    EXPECT_GT(darkPixels(scrolled, 40, 650), 1500);
+    size_t differ = 0;
+    for (size_t i = 0; i < scrolled.rgb.size(); ++i)
+        differ += scrolled.rgb[i] != repainted.rgb[i];
+    EXPECT_EQ(differ, 0u);
 }
 
 } // namespace
