@@ -719,6 +719,26 @@ void resizeToHold(Widget w, double width, double height) {
     fitToView(w);
 }
 
+// Manages new nodes, making the windows of those that have none first. A node that can never hold
+// the keyboard focus selects no structure events: nothing of it acts on them (a Motif button
+// only checks the focus when it is unmapped), and thousands of node windows mapped, moved or
+// destroyed at once would each send one, for the program to read and pass on for nothing.
+void showNodes(Widget graph, WidgetList nodes, Cardinal count) {
+    if (XtIsRealized(graph)) {
+        for (Cardinal i = 0; i < count; ++i) {
+            Widget node = nodes[i];
+            if (XtIsRealized(node) || !XtIsWidget(node))
+                continue;
+            XtRealizeWidget(node);
+            Boolean traversable = True;
+            XtVaGetValues(node, XmNtraversalOn, &traversable, nullptr);
+            if (!traversable)
+                XSelectInput(XtDisplay(node), XtWindow(node), XtBuildEventMask(node) & ~StructureNotifyMask);
+        }
+    }
+    XtManageChildren(nodes, count);
+}
+
 // Outside tools and scripts find a node's window by its node name (the widget's name).
 void nameNodeWindows(Widget graph, const std::vector<Widget> &nodes) {
     SgGraphData *d = self(graph)->graph.data;
@@ -754,7 +774,7 @@ void SgGraphManageNodes(Widget graph, WidgetList nodes, Cardinal count) {
         rowHeight = std::max(rowHeight, h);
     }
     HiddenWhileChanging hidden(graph);
-    XtManageChildren(nodes, count);
+    showNodes(graph, nodes, count);
     nameNodeWindows(graph, std::vector<Widget>(nodes, nodes + count));
 }
 
@@ -771,7 +791,7 @@ void layOut(Widget graph, WidgetList adding, Cardinal count) {
     for (size_t i = 0; i < s.nodes.size(); ++i)
         XtMoveWidget(s.nodes[i], clampCoordinate(r.position[i].x), clampCoordinate(r.position[i].y));
     if (count > 0)
-        XtManageChildren(adding, count);
+        showNodes(graph, adding, count);
     for (size_t i = 0; i < s.arcs.size(); ++i) {
         const auto &path = r.arcPath[i];
         SgArc arc = s.arcs[i];
