@@ -6,6 +6,7 @@
 #include "platform/vk/layout_arrowheads.h"
 
 #include <X11/StringDefs.h>
+#include <Xm/PrimitiveP.h>
 #include <Xm/ScrolledW.h>
 #include <algorithm>
 #include <cmath>
@@ -730,9 +731,7 @@ void showNodes(Widget graph, WidgetList nodes, Cardinal count) {
             if (XtIsRealized(node) || !XtIsWidget(node))
                 continue;
             XtRealizeWidget(node);
-            Boolean traversable = True;
-            XtVaGetValues(node, XmNtraversalOn, &traversable, nullptr);
-            if (!traversable)
+            if (XmIsPrimitive(node) && !reinterpret_cast<XmPrimitiveWidget>(node)->primitive.traversal_on)
                 XSelectInput(XtDisplay(node), XtWindow(node), XtBuildEventMask(node) & ~StructureNotifyMask);
         }
     }
