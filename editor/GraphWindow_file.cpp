@@ -84,7 +84,7 @@ void GraphWindow::addListedLinks(const char *listPath) {
     if (!fp)
         return;
     std::string echo;
-    for (const LinkLine &l : read_link_lines(fp)) {
+    for_each_link_line(fp, [&](const LinkLine &l) {
         echo.assign(l.parent).append(l.child).append(l.parentLabel).append(l.childLabel) += '\n';
         std::fwrite(echo.data(), 1, echo.size(), stdout);
         VkNode *parent = _graph->find(l.parent.c_str());
@@ -94,7 +94,7 @@ void GraphWindow::addListedLinks(const char *listPath) {
         if (!child)
             child = new TavoVkNode(l.child.c_str(), l.childLabel.c_str());
         _graph->add(parent, child, nullptr);
-    }
+    });
     std::fclose(fp);
 }
 

@@ -11,35 +11,61 @@
 
 namespace {
 
-bool isBlank(char c) {
+bool isBlank(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// The listing's words, read through a buffer of its own and cut as scanf's "%999s" cuts them: a
+// longer word goes on as the next token, and a token ends at a zero byte as a C string would.
+class Tokens {
+public:
+    explicit Tokens(std::FILE *fp) : _fp(fp) {}
+
+    bool next(std::string &token) {
+        token.clear();
+        int c;
+        while ((c = peek()) != EOF && isBlank(c))
+            ++_at;
+        std::size_t length = 0;
+        while (length < 999 && (c = peek()) != EOF && !isBlank(c)) {
+            std::size_t run = 0;
+            while (_at + run < _end && length + run < 999 && !isBlank(_buffer[_at + run]))
+                ++run;
+            token.append(_buffer + _at, run);
+            _at += run;
+            length += run;
+        }
+        token.resize(std::strlen(token.c_str()));
+        return length > 0;
+    }
+
+private:
+    int peek() {
+        if (_at == _end) {
+            _at = 0;
+            _end = std::fread(_buffer, 1, sizeof _buffer, _fp);
+        }
+        return _at < _end ? static_cast<unsigned char>(_buffer[_at]) : EOF;
+    }
+
+    std::FILE *_fp;
+    char _buffer[1 << 16];
+    std::size_t _at = 0, _end = 0;
+};
+
 } // namespace
 
-// The listing of a large scene has tens of thousands of lines: it is read in one piece and cut up
-// in place, as scanf's "%999s" would cut it (a longer word goes on as the next token; a token ends
-// at a zero byte as a C string would).
-std::vector<LinkLine> read_link_lines(std::FILE *fp) {
-    std::string text;
-    char block[1 << 16];
-    for (std::size_t n; (n = std::fread(block, 1, sizeof block, fp)) > 0;)
-        text.append(block, n);
-    std::vector<LinkLine> lines;
-    std::size_t at = 0;
-    auto token = [&](std::string &out) {
-        while (at < text.size() && isBlank(text[at]))
-            ++at;
-        std::size_t start = at;
-        while (at < text.size() && at - start < 999 && !isBlank(text[at]))
-            ++at;
-        out.assign(text.data() + start, at - start);
-        out.resize(std::strlen(out.c_str()));
-        return at > start;
-    };
+void for_each_link_line(std::FILE *fp, const std::function<void(const LinkLine &)> &take) {
+    Tokens tokens(fp);
     LinkLine line;
-    while (token(line.parent) && token(line.child) && token(line.parentLabel) && token(line.childLabel))
-        lines.push_back(line);
+    while (tokens.next(line.parent) && tokens.next(line.child) && tokens.next(line.parentLabel) &&
+           tokens.next(line.childLabel))
+        take(line);
+}
+
+std::vector<LinkLine> read_link_lines(std::FILE *fp) {
+    std::vector<LinkLine> lines;
+    for_each_link_line(fp, [&](const LinkLine &line) { lines.push_back(line); });
     return lines;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct LinkLine {
 // Reads whitespace-separated tokens four at a time (each cut to 999 characters) until fewer than
 // four remain.
 std::vector<LinkLine> read_link_lines(std::FILE *fp);
+// The same, each line handed to `take` as it is read: the listing of a large scene has tens of
+// thousands of lines, not worth keeping once they are in the graph.
+void for_each_link_line(std::FILE *fp, const std::function<void(const LinkLine &)> &take);
 
 // The listing program: "tavolinks" beside the running program if it is there, else the name alone
 // (looked up on PATH).

@@ -82,7 +82,15 @@ TEST(LinkListing, CutsTheTextAsScanfWould) {
         std::fclose(fp);
         return lines;
     };
+    // Long enough that the reader's buffer ends inside a token, a long one and ordinary ones.
+    std::string large;
+    while (large.size() < 65530)
+        large += "obj_" + std::to_string(large.size()) + " shape_1 obj_1\tshape_1\n";
+    large += std::string(1200, 'w') + " x y z\n";
+    while (large.size() < 140000)
+        large += "mat_" + std::to_string(large.size()) + "  tex_2 mat_2 tex_2\r\n";
     const std::string texts[] = {
+        large,
         "",
         "   \n\t",
         "a b c d",
