@@ -140,7 +140,8 @@ void safe_malloc(TavoReader &rd, u32 size, u32 list, u32 num, const char *listna
 // Fatal unless the tag read equals the defined tag.
 void checktag(TavoReader &rd, u32 tag_data, u32 tag_defined);
 // "@@@@ src_si dst_di src_si dst_di", or with `src_label` in place of the third token.
-void print_link(DumpOut &out, const char *src, u32 si, const char *dst, u32 di, const char *src_label = nullptr);
+void print_link(DumpOut &out, const char *src, u32 si, const char *dst, u32 di,
+                const char *src_label = nullptr);
 
 // ---------------------------------------------------------------- the twenty read steps, in file order
 

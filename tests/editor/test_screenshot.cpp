@@ -314,8 +314,8 @@ TEST(EditorScreenshot, ScrollingDrawsTheArcsItBringsIntoView) {
     int x = 0, y = 0;
     Window child;
     Box trough = box(bar);
-    XTranslateCoordinates(dpy, XtWindow(bar), DefaultRootWindow(dpy), trough.width - 30, trough.height / 2, &x, &y,
-                          &child);
+    XTranslateCoordinates(dpy, XtWindow(bar), DefaultRootWindow(dpy), trough.width - 30, trough.height / 2,
+                          &x, &y, &child);
     std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
                           " click 1 mousemove 1279 1023";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
