@@ -216,6 +216,7 @@ struct DrawnArc {
     std::vector<XPoint> points;
     vklayout::Arrowhead head;
     vklayout::Arrowhead tail;
+    bool inArea = false; // may reach into the part being repainted
 };
 
 vklayout::Point point(XPoint p) {
@@ -226,28 +227,46 @@ XPoint pixel(vklayout::Point p) {
     return {static_cast<short>(std::lround(p.x)), static_cast<short>(std::lround(p.y))};
 }
 
+// Whether the arc through `p`, with arrowheads of `head` pixels at its ends, may touch `area`.
+bool mayTouch(const std::vector<XPoint> &p, int head, const XRectangle &area) {
+    int left = area.x - head, top = area.y - head;
+    int right = area.x + area.width + head, bottom = area.y + area.height + head;
+    for (size_t i = 1; i < p.size(); ++i) {
+        XPoint a = p[i - 1], b = p[i];
+        if (std::max(a.x, b.x) >= left && std::min(a.x, b.x) <= right && std::max(a.y, b.y) >= top &&
+            std::min(a.y, b.y) <= bottom)
+            return true;
+    }
+    return false;
+}
+
 // Every shown arc's line and arrowheads, indexed like the arc store. The arrowheads are fitted
 // node by node: arcs that enter one node meet it side by side, and their heads must share the
-// room between them.
-std::vector<DrawnArc> drawnArcs(Widget w) {
+// room between them. Only arcs that may reach into `area`, the part being repainted, are drawn,
+// so only the nodes they enter are fitted: on a large graph most nodes lie outside that part.
+std::vector<DrawnArc> drawnArcs(Widget w, const XRectangle &area) {
     SgGraphPart &g = self(w)->graph;
     SgGraphData *d = g.data;
     std::vector<DrawnArc> drawn(d->arcs.size());
     for (size_t i = 0; i < d->arcs.size(); ++i) {
         SgArc arc = d->arcs[i];
-        if (XtIsManaged(arc->from) && XtIsManaged(arc->to) && arc->from != arc->to)
+        if (XtIsManaged(arc->from) && XtIsManaged(arc->to) && arc->from != arc->to) {
             drawn[i].points = sggraph::arcPoints(arc);
+            drawn[i].inArea = mayTouch(drawn[i].points, g.arc_width + 4, area);
+        }
     }
     std::vector<vklayout::ArcEnd> ends;
     std::vector<vklayout::Arrowhead *> heads;
     for (const auto &[node, arcs] : d->byNode) {
         ends.clear();
         heads.clear();
+        bool anyInArea = false;
         for (SgArc arc : arcs) {
             DrawnArc &a = drawn[d->slot.at(arc)];
             const std::vector<XPoint> &p = a.points;
             if (p.size() < 2)
                 continue;
+            anyInArea = anyInArea || a.inArea;
             if ((g.arc_direction & SgARC_TO_CHILD) && arc->to == node) {
                 ends.push_back({point(p.back()), point(p[p.size() - 2])});
                 heads.push_back(&a.head);
@@ -257,7 +276,7 @@ std::vector<DrawnArc> drawnArcs(Widget w) {
                 heads.push_back(&a.tail);
             }
         }
-        if (ends.empty())
+        if (!anyInArea)
             continue;
         double border = 2.0 * node->core.border_width;
         vklayout::Box box{static_cast<double>(node->core.x), static_cast<double>(node->core.y),
@@ -276,22 +295,9 @@ void fillArrowhead(Display *dpy, Window win, GC gc, const vklayout::Arrowhead &h
     XFillPolygon(dpy, win, gc, p, 3, Convex, CoordModeOrigin);
 }
 
-// Whether the arc through `p`, with arrowheads of `head` pixels at its ends, may touch `area`.
-bool mayTouch(const std::vector<XPoint> &p, int head, const XRectangle &area) {
-    int left = area.x - head, top = area.y - head;
-    int right = area.x + area.width + head, bottom = area.y + area.height + head;
-    for (size_t i = 1; i < p.size(); ++i) {
-        XPoint a = p[i - 1], b = p[i];
-        if (std::max(a.x, b.x) >= left && std::min(a.x, b.x) <= right && std::max(a.y, b.y) >= top &&
-            std::min(a.y, b.y) <= bottom)
-            return true;
-    }
-    return false;
-}
-
 // Only arcs that reach into `area`, the part to repaint, are sent: a large graph is mostly
 // outside the view, and the server's work per arc is the same whether it shows or not.
-void drawArcs(Widget w, const std::vector<DrawnArc> &drawn, bool selected, const XRectangle &area) {
+void drawArcs(Widget w, const std::vector<DrawnArc> &drawn, bool selected) {
     SgGraphPart &g = self(w)->graph;
     Display *dpy = XtDisplay(w);
     Window win = XtWindow(w);
@@ -303,7 +309,7 @@ void drawArcs(Widget w, const std::vector<DrawnArc> &drawn, bool selected, const
         if (arc->selected != selected)
             continue;
         const DrawnArc &a = drawn[g.data->slot.at(arc)];
-        if (a.points.size() < 2 || !mayTouch(a.points, g.arc_width + 4, area))
+        if (!a.inArea)
             continue;
         // The line stops where an arrowhead begins: carried on to the tip, it would cut across
         // the narrow heads beside it on a crowded node.
@@ -336,9 +342,9 @@ void expose(Widget w, XEvent *, Region region) {
     XRectangle area{0, 0, w->core.width, w->core.height};
     if (region)
         XClipBox(region, &area);
-    std::vector<DrawnArc> drawn = drawnArcs(w);
-    drawArcs(w, drawn, false, area);
-    drawArcs(w, drawn, true, area);
+    std::vector<DrawnArc> drawn = drawnArcs(w, area);
+    drawArcs(w, drawn, false);
+    drawArcs(w, drawn, true);
     SgDrag &drag = self(w)->graph.data->drag;
     if (drag.active)
         XDrawLine(XtDisplay(w), XtWindow(w), self(w)->graph.rubber_gc, drag.anchorX, drag.anchorY, drag.lastX,
