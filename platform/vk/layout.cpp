@@ -213,27 +213,13 @@ Layered buildLayered(const Acyclic &a) {
     for (int l : g.layer)
         layers = std::max(layers, l + 1);
     g.rows.resize(static_cast<std::size_t>(layers));
+    std::vector<Node> roots;
+    for (Node v = 0; v < a.nodes; ++v)
+        if (g.up[v].empty())
+            roots.push_back(v);
+    g.rows = detail::depthFirstRows(g, std::move(roots), false, nullptr);
     g.pos.assign(g.size(), 0);
-    std::vector<char> placed(g.size(), 0);
-    std::vector<Node> stack;
-    for (Node root = 0; root < a.nodes; ++root) {
-        if (!g.up[root].empty() || placed[root])
-            continue;
-        stack.push_back(root);
-        while (!stack.empty()) {
-            Node v = stack.back();
-            stack.pop_back();
-            if (placed[v])
-                continue;
-            placed[v] = 1;
-            auto &row = g.rows[static_cast<std::size_t>(g.layer[v])];
-            g.pos[v] = row.size();
-            row.push_back(v);
-            for (auto it = g.down[v].rbegin(); it != g.down[v].rend(); ++it)
-                if (!placed[*it])
-                    stack.push_back(*it);
-        }
-    }
+    g.renumberAll();
     return g;
 }
 

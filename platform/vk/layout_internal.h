@@ -4,7 +4,9 @@
 
 #include "platform/vk/layout.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <random>
 #include <vector>
 
 namespace vklayout::detail {
@@ -27,6 +29,19 @@ struct Layered {
     std::vector<long> edgeOfArc;          // per input arc: its unique edge, or -1 (self-arc, bad end)
 
     std::size_t size() const { return layer.size(); }
+    // Nodes and edges together: what one pass over the graph costs.
+    std::size_t nodesAndEdges() const {
+        std::size_t n = size();
+        for (const auto &d : down)
+            n += d.size();
+        return n;
+    }
+    std::size_t widest() const {
+        std::size_t w = 0;
+        for (const auto &row : rows)
+            w = std::max(w, row.size());
+        return w;
+    }
     bool isVirtual(Node v) const { return v >= realCount; }
     void renumber(std::size_t l) {
         for (std::size_t i = 0; i < rows[l].size(); ++i)
@@ -48,7 +63,10 @@ void shortenEdges(std::size_t n, const std::vector<std::pair<Node, Node>> &edges
 // sweeps that gain (almost) nothing.
 void reduceCrossings(Layered &g, int patience);
 
-// Crossings of the layered graph between all adjacent rows as they are ordered now.
-long totalCrossings(const Layered &g);
+// The rows as a depth-first search finds them: from `starts` in their order, down the edges (up
+// with `upwards`), neighbours in their order or, given `random`, shuffled (and the starts too).
+// `g.rows` gives only the number of rows.
+std::vector<std::vector<Node>> depthFirstRows(const Layered &g, std::vector<Node> starts, bool upwards,
+                                              std::mt19937 *random);
 
 } // namespace vklayout::detail

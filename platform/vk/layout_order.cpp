@@ -230,15 +230,6 @@ bool siftLayer(Layered &g, std::size_t l, Scratch &s) {
     return improved;
 }
 
-} // namespace
-
-long totalCrossings(const Layered &g) {
-    Scratch s;
-    return crossings(g, s);
-}
-
-namespace {
-
 void restore(Layered &g, const std::vector<std::vector<Node>> &rows) {
     g.rows = rows;
     g.renumberAll();
@@ -249,12 +240,7 @@ void restore(Layered &g, const std::vector<std::vector<Node>> &rows) {
 // gains nothing; two rounds in four let ties change places. The search goes on while rounds
 // still improve the best by more than a little, and gives up after `patience` rounds without.
 long improveOrder(Layered &g, int patience, Scratch &s) {
-    std::size_t size = g.size();
-    std::size_t widest = 0;
-    for (const auto &down : g.down)
-        size += down.size();
-    for (const auto &row : g.rows)
-        widest = std::max(widest, row.size());
+    const std::size_t size = g.nodesAndEdges();
     // Each round costs about the size of the layered graph times the transposition passes: big
     // graphs get fewer of both, so that the whole stays within a few million steps.
     int roundsLeft = static_cast<int>(std::clamp<long>(100000 / static_cast<long>(size + 1), 2, 4L * patience));
@@ -306,12 +292,7 @@ long improveOrder(Layered &g, int patience, Scratch &s) {
 // Sifting rows down, then up. Costs about width x size: done on graphs of up to some thousands
 // of points. (Further passes gain next to nothing.)
 long siftRows(Layered &g, long crossingsNow, Scratch &s) {
-    std::size_t size = g.size(), widest = 0;
-    for (const auto &down : g.down)
-        size += down.size();
-    for (const auto &row : g.rows)
-        widest = std::max(widest, row.size());
-    if (crossingsNow == 0 || widest * size > 1000000)
+    if (crossingsNow == 0 || g.widest() * g.nodesAndEdges() > 1000000)
         return crossingsNow;
     for (std::size_t l = 0; l < g.rows.size(); ++l)
         siftLayer(g, l, s);
@@ -323,40 +304,34 @@ long siftRows(Layered &g, long crossingsNow, Scratch &s) {
 // A second first order: depth-first upwards from the sinks, so that what shares children (the
 // materials and textures of a scene) starts together.
 std::vector<std::vector<Node>> orderFromSinks(const Layered &g) {
-    std::vector<std::vector<Node>> rows(g.rows.size());
-    std::vector<char> placed(g.size(), 0);
-    std::vector<Node> stack;
+    std::vector<Node> sinks;
     for (std::size_t l = g.rows.size(); l-- > 0;)
-        for (Node sink : g.rows[l]) {
-            if (!g.down[sink].empty() || placed[sink])
-                continue;
-            stack.push_back(sink);
-            while (!stack.empty()) {
-                Node v = stack.back();
-                stack.pop_back();
-                if (placed[v])
-                    continue;
-                placed[v] = 1;
-                rows[static_cast<std::size_t>(g.layer[v])].push_back(v);
-                for (auto it = g.up[v].rbegin(); it != g.up[v].rend(); ++it)
-                    if (!placed[*it])
-                        stack.push_back(*it);
-            }
-        }
-    return rows;
+        for (Node v : g.rows[l])
+            if (g.down[v].empty())
+                sinks.push_back(v);
+    return depthFirstRows(g, std::move(sinks), true, nullptr);
 }
 
 // A first order by depth-first search from the roots (or, upwards, from the sinks), taking
 // roots and neighbours in random order: structured like the deterministic first orders, but a
 // different one each time.
 std::vector<std::vector<Node>> randomDepthFirst(const Layered &g, std::mt19937 &random, bool fromSinks) {
-    std::vector<std::vector<Node>> rows(g.rows.size());
-    std::vector<char> placed(g.size(), 0);
-    std::vector<Node> starts, stack, next;
+    std::vector<Node> starts;
     for (Node v = 0; v < g.size(); ++v)
         if ((fromSinks ? g.down[v] : g.up[v]).empty())
             starts.push_back(v);
-    std::shuffle(starts.begin(), starts.end(), random);
+    return depthFirstRows(g, std::move(starts), fromSinks, &random);
+}
+
+} // namespace
+
+std::vector<std::vector<Node>> depthFirstRows(const Layered &g, std::vector<Node> starts, bool upwards,
+                                              std::mt19937 *random) {
+    std::vector<std::vector<Node>> rows(g.rows.size());
+    std::vector<char> placed(g.size(), 0);
+    std::vector<Node> stack, next;
+    if (random)
+        std::shuffle(starts.begin(), starts.end(), *random);
     for (Node start : starts) {
         stack.push_back(start);
         while (!stack.empty()) {
@@ -366,8 +341,14 @@ std::vector<std::vector<Node>> randomDepthFirst(const Layered &g, std::mt19937 &
                 continue;
             placed[v] = 1;
             rows[static_cast<std::size_t>(g.layer[v])].push_back(v);
-            next = fromSinks ? g.up[v] : g.down[v];
-            std::shuffle(next.begin(), next.end(), random);
+            const auto &onward = upwards ? g.up[v] : g.down[v];
+            if (random) {
+                next = onward;
+                std::shuffle(next.begin(), next.end(), *random);
+            } else {
+                // Pushed last to first, so that the first neighbour is taken first.
+                next.assign(onward.rbegin(), onward.rend());
+            }
             for (Node w : next)
                 if (!placed[w])
                     stack.push_back(w);
@@ -375,8 +356,6 @@ std::vector<std::vector<Node>> randomDepthFirst(const Layered &g, std::mt19937 &
     }
     return rows;
 }
-
-} // namespace
 
 // Improves the first order and a second one, then, on graphs small enough to afford it, random
 // depth-first orders (seeded, so a graph is always drawn the same way): sweeps end in a local
@@ -398,10 +377,7 @@ void reduceCrossings(Layered &g, int patience) {
         keepBest(improveOrder(g, patience, s));
     }
     // A restart costs about the size of the layered graph times its widest row.
-    std::size_t widest = 0;
-    for (const auto &row : g.rows)
-        widest = std::max(widest, row.size());
-    std::size_t restarts = second.empty() ? 0 : std::min<std::size_t>(40, 40000 / (size * widest + 1));
+    std::size_t restarts = second.empty() ? 0 : std::min<std::size_t>(40, 40000 / (size * g.widest() + 1));
     std::mt19937 random(1);
     for (std::size_t r = 0; r < restarts && best > 0; ++r) {
         restore(g, randomDepthFirst(g, random, r % 2 == 1));
