@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -172,4 +173,20 @@ int check_plain_list(TavoReader &rd, u32 size, const PlainList &pl, H0 &h0, std:
                                      h.korvane_extension_block_size, h.user_extension_block_size);
     }
     return 0;
+}
+
+// Reads `count` records of `record_size` bytes into `slots`. A slot is a union of the records an item
+// may hold, as large as the largest; each record fills the start of its own slot. The guard is the
+// records' size in the file, not the slots': a well-formed list of the smaller records must not be
+// refused for the slots' extra room. A record size of 0 (a type without records) reads nothing.
+template <class Slot>
+void read_slotted_records(TavoReader &rd, u32 list_size, u32 record_size, u32 count, const char *list_name,
+                          std::vector<Slot> &slots) {
+    if (record_size == 0)
+        return;
+    safe_malloc(rd, record_size, list_size, count, list_name, rd.list());
+    rd.need(std::uint64_t(count) * record_size);
+    slots.resize(count);
+    for (Slot &slot : slots)
+        rd.record(slot, record_size);
 }

@@ -26,17 +26,7 @@ const ListTexts anim_texts = {
 bool read_group(TavoReader &rd, u32 size, AnimGroup &g) {
     rd.record(g.h);
     checktag(rd, g.h.anim_group_tag, ANIM_GROUP_TAG);
-    u32 rec = anim_record_size(g.h.anim_type);
-    if (rec != 0) {
-        // Guarded by the records' size in the file, not by the 64-byte slot: a well-formed list of
-        // full frame or billboard records must not be refused for the slot's extra room.
-        u32 n = g.h.anim_num;
-        safe_malloc(rd, rec, size, n, anim_texts.name, rd.list());
-        rd.need(std::uint64_t(n) * rec);
-        g.Anim.resize(n);
-        for (ANIM_TYPE_S &slot : g.Anim)
-            rd.record(slot, rec);
-    }
+    read_slotted_records(rd, size, anim_record_size(g.h.anim_type), g.h.anim_num, anim_texts.name, g.Anim);
     read_blocks(rd, g.h.korvane_extension_block_size, g.h.user_extension_block_size, g.k_ext, g.u_ext);
     return true;
 }

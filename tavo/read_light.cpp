@@ -24,17 +24,8 @@ const ListTexts light_texts = {
 void read_light(TavoReader &rd, u32 size, Light_area &l) {
     rd.record(l.h);
     checktag(rd, l.h.light_tag, LIGHT_TAG);
-    u32 rec = light_record_size(l.h.light_type);
-    if (rec != 0) {
-        // Guarded by the records' size in the file, not by the 44-byte slot: a well-formed list of
-        // directional lights must not be refused for the slot's extra room.
-        u32 n = l.h.dir_light_num;
-        safe_malloc(rd, rec, size, n, light_texts.name, rd.list());
-        rd.need(std::uint64_t(n) * rec);
-        l.DirLight.resize(n);
-        for (LIGHT_TYPE_S &slot : l.DirLight)
-            rd.record(slot, rec);
-    }
+    read_slotted_records(rd, size, light_record_size(l.h.light_type), l.h.dir_light_num, light_texts.name,
+                         l.DirLight);
     read_blocks(rd, l.h.korvane_extension_block_size, l.h.user_extension_block_size, l.k_ext, l.u_ext);
 }
 
