@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tavo/edit/history.h"
@@ -330,29 +332,16 @@ u32 tag_of(TavoKindId id) {
 }
 
 std::string fill(const char *pattern, const LinkShape &s, u32 p, u32 c) {
-    std::string text;
-    for (const char *at = pattern; *at; ++at) {
-        if (at[0] != '%' || !at[1]) {
-            text += *at;
-            continue;
-        }
-        switch (*++at) {
-        case 'p':
-            text += node_text(tag_of(s.parent), p);
-            break;
-        case 'c':
-            text += node_text(tag_of(s.child), c);
-            break;
-        case 'n':
-            text += std::to_string(s.field(p));
-            break;
-        case 'm':
-            text += std::to_string(s.most);
-            break;
-        default:
-            text += *at;
-        }
-    }
+    const std::pair<std::string_view, std::string> values[] = {
+        {"%p", node_text(tag_of(s.parent), p)},
+        {"%c", node_text(tag_of(s.child), c)},
+        {"%n", std::to_string(s.field(p))},
+        {"%m", std::to_string(s.most)},
+    };
+    std::string text = pattern;
+    for (const auto &[key, value] : values)
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+            text.replace(at, key.size(), value);
     return text;
 }
 
@@ -469,7 +458,9 @@ int change_child(u32 parent_tag, u32 p, u32 child_tag, u32 old_child, u32 new_ch
 }
 
 std::string cannot_move(u32 child_tag, u32 q_tag, u32 q, u32 p_tag, u32 p) {
-    return std::string("a ") + noun_of(child_tag) + " link cannot move from " + node_text(q_tag, q) + " to " +
+    const std::string noun = noun_of(child_tag);
+    const bool vowel = std::string_view("aeiou").find(noun[0]) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + noun + " link cannot move from " + node_text(q_tag, q) + " to " +
            node_text(p_tag, p);
 }
 
