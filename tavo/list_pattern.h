@@ -213,7 +213,7 @@ void print_slotted_checks(DumpOut &out, const SlottedItem &si, u32 i, u32 item_s
     for (u32 j = 0; j < slots.size(); ++j) {
         const u32 tag = tag_of(slots[j]);
         if (tag != expected)
-            out.printf("###### Warning!! #####:(%s %d:%s %d)irregular tag. type = %0#10x, tag = %0#10x\n", si.item,
-                       int(i), si.record, int(j), type, tag);
+            out.printf("###### Warning!! #####:(%s %d:%s %d)irregular tag. type = %0#10x, tag = %0#10x\n",
+                       si.item, int(i), si.record, int(j), type, tag);
     }
 }

@@ -227,17 +227,19 @@ SizeFields scene_list_sizes(u32) {
 }
 
 SizeFields obj_sizes(u32 o) {
-    return {&fh.file_size, &fh.obj_list_num, &objlh.h0.obj_list_size, &objlh.obj_num_byte[o], &obj[o].h.obj_size};
+    return {&fh.file_size, &fh.obj_list_num, &objlh.h0.obj_list_size, &objlh.obj_num_byte[o],
+            &obj[o].h.obj_size};
 }
 
 SizeFields mat_sizes(u32 m) {
-    return {&fh.file_size, &fh.mat_list_num, &matlh.h0.mat_list_size, &matlh.mat_num_byte[m], &mat[m].h.mat_size};
+    return {&fh.file_size, &fh.mat_list_num, &matlh.h0.mat_list_size, &matlh.mat_num_byte[m],
+            &mat[m].h.mat_size};
 }
 
 enum Edit : unsigned {
-    adds = 1,     // a new link (drawn arc; the parent end moved onto this parent)
-    changes = 2,  // the child end moved to another child of the same kind
-    removes = 4,  // deleted (and the parent end moved away from this parent)
+    adds = 1,    // a new link (drawn arc; the parent end moved onto this parent)
+    changes = 2, // the child end moved to another child of the same kind
+    removes = 4, // deleted (and the parent end moved away from this parent)
     all_edits = adds | changes | removes,
 };
 
@@ -273,31 +275,45 @@ struct LinkShape {
 
 const char *const scene_links_fixed = "the scene's links to cameras, lights and environments are not edited";
 
+// Each row: the pair; where the link is (a single field with its "none", or a list with its count and
+// the sizes that hold an entry); which edits it takes; the rules of its list.
 const LinkShape link_shapes[] = {
-    {.parent = K::scene, .child = K::obj, .field = SCENE_COUNT(scene_obj_link_num),
-     .list = SCENE_LIST(scene_obj_link_index), .sizes = scene_list_sizes, .edits = all_edits,
+    {.parent = K::scene, .child = K::obj,
+     .field = SCENE_COUNT(scene_obj_link_num), .list = SCENE_LIST(scene_obj_link_index),
+     .sizes = scene_list_sizes, .edits = all_edits,
      .orphans_only = true, .unique_change = true, .listed = "%c is already linked from the scene"},
-    {.parent = K::scene, .child = K::light, .field = SCENE_COUNT(scene_light_link_num),
-     .list = SCENE_LIST(scene_light_link_index), .edits = changes, .fixed = scene_links_fixed},
-    {.parent = K::scene, .child = K::env, .field = SCENE_COUNT(scene_env_link_num),
-     .list = SCENE_LIST(scene_env_link_index), .fixed = scene_links_fixed},
-    {.parent = K::scene, .child = K::cam, .field = SCENE_COUNT(scene_cam_link_num),
-     .list = SCENE_LIST(scene_cam_link_index), .fixed = scene_links_fixed},
-    {.parent = K::obj, .child = K::obj, .field = FIELD(obj, obj_child_num), .list = LIST(obj, obj_child_link),
-     .sizes = obj_sizes, .most = 32, .edits = all_edits, .orphans_only = true, .names_parent = true,
-     .unique_change = true, .refusal = obj_child_refusal, .listed = "%c is already a child of %p",
+    {.parent = K::scene, .child = K::light,
+     .field = SCENE_COUNT(scene_light_link_num), .list = SCENE_LIST(scene_light_link_index),
+     .edits = changes, .fixed = scene_links_fixed},
+    {.parent = K::scene, .child = K::env,
+     .field = SCENE_COUNT(scene_env_link_num), .list = SCENE_LIST(scene_env_link_index),
+     .fixed = scene_links_fixed},
+    {.parent = K::scene, .child = K::cam,
+     .field = SCENE_COUNT(scene_cam_link_num), .list = SCENE_LIST(scene_cam_link_index),
+     .fixed = scene_links_fixed},
+    {.parent = K::obj, .child = K::obj,
+     .field = FIELD(obj, obj_child_num), .list = LIST(obj, obj_child_link),
+     .sizes = obj_sizes, .most = 32, .edits = all_edits,
+     .orphans_only = true, .names_parent = true, .unique_change = true, .refusal = obj_child_refusal,
+     .listed = "%c is already a child of %p",
      .full = "%p has %n children, the most an object may have is %m"},
-    {.parent = K::obj, .child = K::shape, .field = FIELD(obj, obj_shape_link), .none = NO_LINK, .edits = all_edits},
-    {.parent = K::obj, .child = K::mat, .field = FIELD(obj, obj_mat_link), .none = NO_LINK, .edits = all_edits},
-    {.parent = K::obj, .child = K::anim, .field = FIELD(obj, obj_anim_link), .none = NO_LINK, .edits = all_edits},
-    {.parent = K::shape, .child = K::mat, .field = FIELD(shape, shape_mat_link), .none = NO_LINK,
-     .edits = all_edits},
-    {.parent = K::shape, .child = K::part, .field = FIELD(shape, shape_part_num), .list = LIST(shape, shape_part_link),
+    {.parent = K::obj, .child = K::shape,
+     .field = FIELD(obj, obj_shape_link), .none = NO_LINK, .edits = all_edits},
+    {.parent = K::obj, .child = K::mat,
+     .field = FIELD(obj, obj_mat_link), .none = NO_LINK, .edits = all_edits},
+    {.parent = K::obj, .child = K::anim,
+     .field = FIELD(obj, obj_anim_link), .none = NO_LINK, .edits = all_edits},
+    {.parent = K::shape, .child = K::mat,
+     .field = FIELD(shape, shape_mat_link), .none = NO_LINK, .edits = all_edits},
+    {.parent = K::shape, .child = K::part,
+     .field = FIELD(shape, shape_part_num), .list = LIST(shape, shape_part_link),
      .fixed = "a shape's parts are not edited"},
-    {.parent = K::part, .child = K::mat, .field = FIELD(part, mat_index), .none = NO_MAT_INDEX, .edits = all_edits},
-    {.parent = K::mat, .child = K::tex, .field = FIELD(mat, tex_num), .list = LIST(mat, tex_index),
-     .sizes = mat_sizes, .most = 3, .edits = all_edits, .listed = "%p has %c already",
-     .full = "%p has %n textures, the most a material may have is %m"},
+    {.parent = K::part, .child = K::mat,
+     .field = FIELD(part, mat_index), .none = NO_MAT_INDEX, .edits = all_edits},
+    {.parent = K::mat, .child = K::tex,
+     .field = FIELD(mat, tex_num), .list = LIST(mat, tex_index),
+     .sizes = mat_sizes, .most = 3, .edits = all_edits,
+     .listed = "%p has %c already", .full = "%p has %n textures, the most a material may have is %m"},
 };
 
 #undef SCENE_COUNT

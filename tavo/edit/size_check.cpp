@@ -60,7 +60,8 @@ constexpr std::uint32_t list_u_ext_at = offsetof(ListHeader, user_extension_bloc
 std::uint32_t get32(Bytes f, std::uint64_t at) {
     if (at + 4 > f.size())
         return 0;
-    return std::uint32_t(f[at]) << 24 | std::uint32_t(f[at + 1]) << 16 | std::uint32_t(f[at + 2]) << 8 | f[at + 3];
+    return std::uint32_t(f[at]) << 24 | std::uint32_t(f[at + 1]) << 16 | std::uint32_t(f[at + 2]) << 8 |
+           f[at + 3];
 }
 
 std::uint32_t list_size(Bytes f, TavoList l) {
@@ -88,7 +89,8 @@ std::string check_list(Bytes f, TavoList l) {
     const std::uint32_t n = get32(f, base + list_count_at);
     if (n > (size - list_fixed) / 4)
         return name + ": count beyond the list";
-    std::uint64_t total = list_fixed + 4ull * n + get32(f, base + list_k_ext_at) + get32(f, base + list_u_ext_at);
+    std::uint64_t total =
+        list_fixed + 4ull * n + get32(f, base + list_k_ext_at) + get32(f, base + list_u_ext_at);
     const std::vector<std::uint32_t> items = list_item_offsets(f, l);
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::uint32_t entry = get32(f, base + list_fixed + 4 * i);
@@ -136,13 +138,15 @@ std::vector<std::uint32_t> list_item_offsets(Bytes f, TavoList l) {
     const std::uint64_t base = list_offset(f, l);
     const std::uint32_t n = get32(f, base + list_count_at);
     std::uint64_t at = base + list_fixed + 4ull * n;
-    for (std::uint32_t i = 0; i < n && at + 8 <= f.size() && base + list_fixed + 4 * (i + 1) <= f.size(); ++i) {
+    for (std::uint32_t i = 0; i < n && at + 8 <= f.size() && base + list_fixed + 4 * (i + 1) <= f.size();
+         ++i) {
         items.push_back(static_cast<std::uint32_t>(at));
         at += get32(f, base + list_fixed + 4 * i);
         // A texture image's table entry stops before its own blocks.
         if (l == TavoList::teximg && items.back() + sizeof(TexImgHeader) <= f.size())
-            at += std::uint64_t(get32(f, items.back() + offsetof(TexImgHeader, korvane_extension_block_size))) +
-                  get32(f, items.back() + offsetof(TexImgHeader, user_extension_block_size));
+            at +=
+                std::uint64_t(get32(f, items.back() + offsetof(TexImgHeader, korvane_extension_block_size))) +
+                get32(f, items.back() + offsetof(TexImgHeader, user_extension_block_size));
     }
     return items;
 }
@@ -154,7 +158,8 @@ std::string first_size_problem(Bytes f) {
     if (file_size != f.size())
         return "file_size " + std::to_string(file_size) + " != " + std::to_string(f.size());
     std::uint64_t sum = get32(f, offsetof(File_header, file_header_num));
-    if (sum != sizeof(File_header) + std::uint64_t(get32(f, offsetof(File_header, korvane_extension_block_size))) +
+    if (sum != sizeof(File_header) +
+                   std::uint64_t(get32(f, offsetof(File_header, korvane_extension_block_size))) +
                    get32(f, offsetof(File_header, user_extension_block_size)))
         return "file_header_num";
     for (int k = 0; k < tavo_list_count; ++k)

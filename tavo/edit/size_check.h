@@ -9,8 +9,10 @@
 #include <vector>
 
 // The lists of a file, in file order (the triangle list lies before the colour list).
+// clang-format off
 enum class TavoList { scene, env, cam, light, obj, shape, vtx, tri, color, vector, st, part, mat, tex, teximg,
                       anim, coll, sw, name };
+// clang-format on
 inline constexpr int tavo_list_count = 19;
 
 // Checks the file size and header size, the sum of the list sizes, the scene header's sizes, and for
