@@ -1,5 +1,6 @@
 // kivrender: plays a song (or an effect) through the sequencer and the software mixer into a WAV
 // file, or prints the synthesizer calls it makes (--trace).
+#include "platform/files/usage.h"
 #include "music/files.h"
 #include "music/render.h"
 #include "music/wav.h"
@@ -47,6 +48,8 @@ bool number(const std::string &text, double lo, double hi, double &out) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (cli::asks_for_version(argc, argv))
+        return cli::version("kivrender");
     music::RenderOptions o;
     std::string output;
     bool traceOnly = false;

@@ -69,6 +69,8 @@ std::string edit_text(char *const *words, int count) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (cli::asks_for_version(argc, argv))
+        return cli::version("tavoedit");
     if (cli::asks_for_help(argc, argv))
         return cli::usage(usage_text, true);
     if (argc < 3)
