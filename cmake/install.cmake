@@ -33,6 +33,7 @@ set(OVI_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 if(NOT CMAKE_CROSSCOMPILING)
     find_program(HELP2MAN help2man)
 endif()
+find_program(GZIP gzip REQUIRED)
 set(manpages)
 foreach(program IN LISTS OVI_INSTALLED_PROGRAMS)
     if(NOT TARGET ${program})
@@ -42,16 +43,19 @@ foreach(program IN LISTS OVI_INSTALLED_PROGRAMS)
     if(NOT HELP2MAN)
         continue()
     endif()
-    # The page is made from the program's own --help and --version, so it never disagrees with it.
-    add_custom_command(OUTPUT ${OVI_MAN_DIR}/${program}.1
+    # The page is made from the program's own --help and --version, so it never disagrees with it;
+    # compressed, as Debian keeps manual pages (man reads them so from any prefix).
+    set(page ${OVI_MAN_DIR}/${program}.1)
+    add_custom_command(OUTPUT ${page}.gz
         COMMAND ${CMAKE_COMMAND} -E make_directory ${OVI_MAN_DIR}
         COMMAND ${HELP2MAN} --no-info --no-discard-stderr --section=1 --source=${PROJECT_NAME}
-                "--name=${OVI_ABOUT_${program}}" --output=${OVI_MAN_DIR}/${program}.1 $<TARGET_FILE:${program}>
+                "--name=${OVI_ABOUT_${program}}" --output=${page} $<TARGET_FILE:${program}>
+        COMMAND ${GZIP} -9 -n -f ${page}
         DEPENDS ${program}
         COMMENT "Manual page of ${program}"
         VERBATIM)
-    list(APPEND manpages ${OVI_MAN_DIR}/${program}.1)
-    install(FILES ${OVI_MAN_DIR}/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    list(APPEND manpages ${page}.gz)
+    install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 if(HELP2MAN)
     add_custom_target(manpages ALL DEPENDS ${manpages})
@@ -111,15 +115,21 @@ endif()
 install(FILES editor/desktop/tavoeditor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES editor/desktop/tavoeditor.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES editor/desktop/ovi-tavo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
-# Xt reads app-defaults from /etc/X11 only; any other prefix keeps the file inside the prefix.
-if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-    set(OVI_APP_DEFAULTS_DIR /etc/X11/app-defaults)
-else()
-    set(OVI_APP_DEFAULTS_DIR ${CMAKE_INSTALL_SYSCONFDIR}/X11/app-defaults)
-endif()
-install(FILES editor/desktop/tavoeditor.ad DESTINATION ${OVI_APP_DEFAULTS_DIR} RENAME tavoeditor)
+# Xt reads app-defaults from /etc/X11 (or the obsolete /usr/lib/X11) only: installed under /usr, as
+# the Debian package is, the file goes to /etc/X11/app-defaults; any other prefix keeps it inside.
+# The choice is made at install time because cpack installs again under its own prefix.
+install(CODE "
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+        set(app_defaults /etc/X11/app-defaults)
+    else()
+        set(app_defaults \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_SYSCONFDIR}/X11/app-defaults)
+    endif()
+    file(INSTALL ${CMAKE_SOURCE_DIR}/editor/desktop/tavoeditor.ad DESTINATION \${app_defaults}
+         RENAME tavoeditor)
+")
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 if(NOT CMAKE_CROSSCOMPILING)
     include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
+    add_subdirectory(tests/install)
 endif()

@@ -4,14 +4,19 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Ovi kit developers <ovikit@localhost>")
+set(CPACK_PACKAGE_CONTACT "Ovi kit developers <ovikit@ovi-kit.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "development kit for the Ovi game console")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Tools for making games on the Ovi console: the scene graph editor tavoeditor, command-line\n\
-scene file tools (check, dump, edit, render, import and export of 3-D models), the sequencer\n\
-library libkiv with its song assembler, bank builder, MIDI converter and renderer, and the\n\
-krimpa compressor; with the libraries and headers games link and their CMake and pkg-config files.")
-set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+    "Tools for making games on the Ovi console: the scene graph editor tavoeditor,\n\
+command-line scene file tools (check, dump, edit, render, import and export of\n\
+3-D models), the sequencer library libkiv with its song assembler, bank builder,\n\
+MIDI converter and renderer, and the krimpa compressor; with the libraries and\n\
+headers games link and their CMake and pkg-config files.")
+# Installed under /usr like every Debian package, through DESTDIR so that files for /etc land in the
+# package and not in the building machine's /etc.
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_SET_DESTDIR ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -20,21 +25,19 @@ set(CPACK_STRIP_FILES ON)
 # Files under /etc are the administrator's to change: dpkg keeps their edits across upgrades.
 set(OVI_DEB_CONTROL ${CMAKE_BINARY_DIR}/debian-control)
 file(MAKE_DIRECTORY ${OVI_DEB_CONTROL})
-if(OVI_APP_DEFAULTS_DIR MATCHES "^/etc/")
-    file(WRITE ${OVI_DEB_CONTROL}/conffiles "${OVI_APP_DEFAULTS_DIR}/tavoeditor\n")
-    set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${OVI_DEB_CONTROL}/conffiles)
-endif()
+file(WRITE ${OVI_DEB_CONTROL}/conffiles "/etc/X11/app-defaults/tavoeditor\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${OVI_DEB_CONTROL}/conffiles)
 
-# Debian asks every package for its copyright file and a compressed changelog in its doc folder.
+# Debian asks every package for its copyright file and a compressed changelog in its doc folder
+# (changelog.gz: the package is native, made here, not repackaged from elsewhere).
 set(OVI_DEB_DOC ${CMAKE_BINARY_DIR}/debian-doc)
 file(MAKE_DIRECTORY ${OVI_DEB_DOC})
 configure_file(${CMAKE_SOURCE_DIR}/cmake/debian-copyright ${OVI_DEB_DOC}/copyright COPYONLY)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/debian-changelog.in ${OVI_DEB_DOC}/changelog @ONLY)
-find_program(GZIP gzip)
-add_custom_command(OUTPUT ${OVI_DEB_DOC}/changelog.Debian.gz
-    COMMAND ${GZIP} -9 -n -c ${OVI_DEB_DOC}/changelog > ${OVI_DEB_DOC}/changelog.Debian.gz
+add_custom_command(OUTPUT ${OVI_DEB_DOC}/changelog.gz
+    COMMAND ${GZIP} -9 -n -c ${OVI_DEB_DOC}/changelog > ${OVI_DEB_DOC}/changelog.gz
     DEPENDS ${OVI_DEB_DOC}/changelog)
-add_custom_target(debian_changelog ALL DEPENDS ${OVI_DEB_DOC}/changelog.Debian.gz)
-install(FILES ${OVI_DEB_DOC}/copyright ${OVI_DEB_DOC}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+add_custom_target(debian_changelog ALL DEPENDS ${OVI_DEB_DOC}/changelog.gz)
+install(FILES ${OVI_DEB_DOC}/copyright ${OVI_DEB_DOC}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 include(CPack)
