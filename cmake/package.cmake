@@ -9,9 +9,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "development kit for the Ovi game console"
 set(CPACK_PACKAGE_DESCRIPTION
     "Tools for making games on the Ovi console: the scene graph editor tavoeditor,\n\
 command-line scene file tools (check, dump, edit, render, import and export of\n\
-3-D models), the sequencer library libkiv with its song assembler, bank builder,\n\
-MIDI converter and renderer, and the krimpa compressor; with the libraries and\n\
-headers games link and their CMake and pkg-config files.")
+3-D models), the sequencer library libkiv with its song assembler, bank\n\
+builder, MIDI converter and renderer, and the krimpa compressor; with the\n\
+libraries and headers games link and their CMake and pkg-config files.")
 # Installed under /usr like every Debian package, through DESTDIR so that files for /etc land in the
 # package and not in the building machine's /etc.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -1,12 +1,12 @@
 // krimpa [-best] FILE: compresses FILE into a container written beside it with the extension ".szp".
 // -best takes the smallest encoding instead of the quick one; both read back the same way.
-#include "platform/files/usage.h"
 #include "krimpa/cli.h"
 #include "krimpa/container.h"
 #include "krimpa/encoder.h"
 #include "krimpa/file_io.h"
 #include "krimpa/optimal_parse.h"
 #include "platform/files/output_file.h"
+#include "platform/files/usage.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,9 @@
 // unkrimpa FILE.szp: decompresses a container into FILE.bin beside it, never overwriting a file.
-#include "platform/files/usage.h"
 #include "krimpa/cli.h"
 #include "krimpa/decoder.h"
 #include "krimpa/file_io.h"
 #include "platform/files/output_file.h"
+#include "platform/files/usage.h"
 
 #include <cstdio>
 

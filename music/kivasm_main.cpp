@@ -1,7 +1,7 @@
 // kivasm: assembles a song or effect source into its binary block, or (-d) disassembles one.
-#include "platform/files/usage.h"
 #include "music/asm.h"
 #include "music/files.h"
+#include "platform/files/usage.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // kivbank: builds a pointer bank and its sample data block from a manifest of WAV files.
-#include "platform/files/usage.h"
 #include "music/bank.h"
 #include "music/files.h"
+#include "platform/files/usage.h"
 
 #include <cstdio>
 #include <string>

@@ -1,9 +1,9 @@
 // kivrender: plays a song (or an effect) through the sequencer and the software mixer into a WAV
 // file, or prints the synthesizer calls it makes (--trace).
-#include "platform/files/usage.h"
 #include "music/files.h"
 #include "music/render.h"
 #include "music/wav.h"
+#include "platform/files/usage.h"
 
 #include "ovi/memory.h"
 

@@ -105,7 +105,8 @@ int main(int argc, char **argv) {
         const EditCommand *c = find_edit(argv[i]);
         std::string reason = c->run(argv + i + 1);
         if (!reason.empty()) {
-            std::fprintf(stderr, "tavoedit: %s: %s\n", edit_text(argv + i, 1 + c->args).c_str(), reason.c_str());
+            std::fprintf(stderr, "tavoedit: %s: %s\n", edit_text(argv + i, 1 + c->args).c_str(),
+                         reason.c_str());
             return 1;
         }
         i += 1 + c->args;

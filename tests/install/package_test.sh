@@ -26,7 +26,7 @@ for file in /usr/bin/tavoeditor /usr/bin/tavodump /usr/bin/kivrender /usr/bin/kr
 done
 
 # Errors fail the test; warnings and notes are shown for whoever reads the log.
-lintian --no-tag-display-limit "$deb" >"$out/lintian" 2>&1 || true
+lintian --tag-display-limit 0 "$deb" >"$out/lintian" 2>&1 || true
 cat "$out/lintian"
 if grep -q "^E:" "$out/lintian"; then
     fail "lintian reports errors"

@@ -26,10 +26,11 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: game SONG EFFECTS BANK SAMPLES FRAMES\n");
         return 2;
     }
-    std::vector<char> song = load(argv[1]), effects = load(argv[2]), bank = load(argv[3]), samples = load(argv[4]);
+    std::vector<char> song = load(argv[1]), effects = load(argv[2]), bank = load(argv[3]),
+                      samples = load(argv[4]);
     ovi::ConsoleSetup setup;
-    setup.memoryBytes =
-        static_cast<u32>(setup.heapBytes + song.size() + 2 * effects.size() + bank.size() + samples.size() + 65536);
+    setup.memoryBytes = static_cast<u32>(setup.heapBytes + song.size() + 2 * effects.size() + bank.size() +
+                                         samples.size() + 65536);
     ovi::consoleReset(setup);
     u32 bankAt = ovi::loadBuffer(bank.data(), static_cast<u32>(bank.size()));
     u32 samplesAt = ovi::loadBuffer(samples.data(), static_cast<u32>(samples.size()));
