@@ -156,7 +156,8 @@ int time_classes(int runs, int count, char **files) {
         sound = sound && ok;
         const double mp = double(in.size()) / 1e6 / tp, mb = double(in.size()) / 1e6 / tb;
         std::printf("%-22s %10zu %8.3f %12.1f %10.2f %10zu%s\n", base_name(files[i]), in.size(),
-                    double(plain.size()) / double(in.size()), mp, mb, best.size(), ok ? "" : "  WRONG OUTPUT");
+                    double(plain.size()) / double(in.size()), mp, mb, best.size(),
+                    ok ? "" : "  WRONG OUTPUT");
         if (in.size() < 64 * 1024)
             continue;
         if (mp < worst_default) {

@@ -233,7 +233,8 @@ Bytes mostly_zero(Rng &rng, std::size_t size) {
 Bytes long_runs(Rng &rng, std::size_t size) {
     Bytes out;
     while (out.size() < size)
-        out.insert(out.end(), 300 + rng.zipf(40000), static_cast<std::uint8_t>(rng.below(4) ? 0 : rng.next()));
+        out.insert(out.end(), 300 + rng.zipf(40000),
+                   static_cast<std::uint8_t>(rng.below(4) ? 0 : rng.next()));
     out.resize(size);
     return out;
 }
@@ -341,10 +342,10 @@ std::vector<std::pair<std::filesystem::path, Bytes>> class_files(const std::file
         {dir / "run_lengths.bin", run_lengths(rng, 256 * KiB)},
     };
     Rng mix{20261220};
-    files.push_back({dir / "mix_compressible.bin",
-                     concatenate({text(mix, 6 * MiB), source(mix, 6 * MiB), records(mix, 5 * MiB),
-                                  samples(mix, 3 * MiB), zero_runs(mix, 2 * MiB), long_runs(mix, MiB),
-                                  random_bytes(mix, MiB)})});
+    files.push_back(
+        {dir / "mix_compressible.bin",
+         concatenate({text(mix, 6 * MiB), source(mix, 6 * MiB), records(mix, 5 * MiB), samples(mix, 3 * MiB),
+                      zero_runs(mix, 2 * MiB), long_runs(mix, MiB), random_bytes(mix, MiB)})});
     return files;
 }
 
