@@ -338,8 +338,6 @@ std::vector<std::pair<std::filesystem::path, Bytes>> class_files(const std::file
         {dir / "zero_runs.bin", zero_runs(rng, MiB)},
         {dir / "short_repeats.bin", short_repeats(rng, MiB)},
         {dir / "window_edges.bin", window_edges(rng, MiB)},
-        {dir / "two_symbols.bin", two_symbols(rng, 256 * KiB)},
-        {dir / "run_lengths.bin", run_lengths(rng, 256 * KiB)},
     };
     Rng mix{20261220};
     files.push_back(
