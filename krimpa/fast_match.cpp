@@ -106,17 +106,17 @@ bool FastMatcher::first_long_run_position(std::size_t p, std::size_t &q) {
 // See the class comment: each earlier long run of p's value offers its first position in the
 // window, matching the smaller of its run and r, and, when its run reaches r, the position whose
 // run is exactly r, which may match on past the run. p's own run offers its first position, whose
-// run is longer than p's.
-void FastMatcher::find_in_runs(std::size_t p, std::size_t r, std::size_t cap, std::size_t &offset,
-                               std::size_t &length) {
-    assert(r >= kLongRun && r <= cap);
-    length = 0;
+// run is longer than p's. Only candidates reaching at_least count; the one byte past the best so
+// far turns most of them away before their bytes past the run are compared.
+bool FastMatcher::find_in_runs(std::size_t p, std::size_t r, std::size_t cap, std::size_t at_least,
+                               std::size_t &offset, std::size_t &length) {
+    assert(r >= kLongRun && r <= cap && at_least >= kMinMatch);
     std::size_t q;
     if (!first_long_run_position(p, q))
-        return;
+        return false;
     const std::vector<Run> &runs = runs_[input_[p]];
     const std::size_t w = window_start(p);
-    std::size_t best = 0, at = 0;
+    std::size_t best = at_least - 1, at = 0;
     for (std::size_t i = first_run_[input_[p]]; i < runs.size() && best < cap; i++) {
         const std::size_t start = std::max<std::size_t>(runs[i].start, w), end = runs[i].end;
         if (start >= p)
@@ -140,7 +140,7 @@ void FastMatcher::find_in_runs(std::size_t p, std::size_t r, std::size_t cap, st
             best = r;
             at = start;
         }
-        if (r < cap) {
+        if (r < cap && input_[end + (best - r)] == input_[p + best]) {
             const std::size_t longer = r + common_length(end, p + r, cap - r);
             if (longer > best) {
                 best = longer;
@@ -148,8 +148,11 @@ void FastMatcher::find_in_runs(std::size_t p, std::size_t r, std::size_t cap, st
             }
         }
     }
-    offset = at;
-    length = best;
+    if (best >= at_least) {
+        offset = at;
+        length = best;
+    }
+    return true;
 }
 
 // Bytes in common at q and p, up to limit. Eight bytes at a time: q + limit <= p + limit <= size
@@ -287,17 +290,10 @@ void FastMatcher::find(std::size_t p, std::size_t &offset, std::size_t &length, 
     note_run(p);
     const std::size_t r = std::min<std::size_t>(runs_[input_[p]].back().end - p, cap);
     if (r >= kLongRun) {
-        std::size_t run_offset, run_length;
-        find_in_runs(p, r, cap, run_offset, run_length);
         // Any long-run candidate matches at least kLongRun bytes; positions in the chains, whose
         // runs are shorter, cannot match more than their run.
-        if (run_length > 0) {
-            if (run_length >= at_least) {
-                offset = run_offset;
-                length = run_length;
-            }
+        if (find_in_runs(p, r, cap, at_least, offset, length))
             return;
-        }
         // No long-run position in the window: the chains hold every candidate.
         find_in_chains(p, word, cap, at_least, offset, length);
         return;

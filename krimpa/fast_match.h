@@ -179,9 +179,9 @@ private:
     // The farthest-back long-run position of p's value in p's window: false when there is none.
     bool first_long_run_position(std::size_t p, std::size_t &q);
     // The longest match of p, whose run (capped at cap) is r >= kLongRun, among long-run
-    // positions; length 0 when p's window has none.
-    void find_in_runs(std::size_t p, std::size_t r, std::size_t cap, std::size_t &offset,
-                      std::size_t &length);
+    // positions, if it reaches at_least (length 0 otherwise); false when p's window has none.
+    bool find_in_runs(std::size_t p, std::size_t r, std::size_t cap, std::size_t at_least,
+                      std::size_t &offset, std::size_t &length);
     void add_long_run_candidate(std::size_t p, std::size_t r, std::size_t at_least, std::size_t &offset,
                                 std::size_t &length);
 
