@@ -66,11 +66,7 @@ struct Section {
     bool velocityInData = false;
     unsigned fixedLength = 0;
     bool lengthOnce = false;
-    // How the sequence ends: the player reads on until a stop or a jump, so the last item must be
-    // one. Raw bytes are taken on trust (they keep data the disassembler could not show).
-    bool endsClosed = false;
-    int lastLine = 0;
-    std::vector<bool> loopsForever; // open for loops, innermost last: does each never run out?
+    int lastLine = 0; // of the last item, where a sequence that runs past its end is reported
     bool envelopeChosen = false;    // an envelope, inline definition or drum map came first
     bool warnedSilent = false;
 };
@@ -366,7 +362,6 @@ private:
         const Token &token = tokens[i];
         Section &s = *section_;
         if (token.text == ".byte") {
-            s.endsClosed = true;
             s.lastLine = line_;
             return rawBytes(tokens, i);
         }
@@ -375,10 +370,10 @@ private:
         s.lastLine = line_;
         if (const Command *c = findCommand(token.text)) {
             i = command(*c, tokens, i);
-            s.endsClosed = closesSequence(*c, s);
+            if (c->name == "envelope" || c->name == "defa" || c->name == "drums")
+                s.envelopeChosen = true;
             return i;
         }
-        s.endsClosed = false;
         if (noteEvent(token)) {
             if (!s.envelopeChosen && !s.warnedSilent) {
                 s.warnedSilent = true;
@@ -391,25 +386,6 @@ private:
         }
         fail(token.column, "unknown command '" + token.text +
                                "' (expected a command, a note such as C4:8, or a label such as loop:)");
-    }
-
-    // Whether the sequence cannot run on past this command: a stop, a goto, or the next of a loop
-    // that never runs out. Keeps the loop and envelope bookkeeping of the text as it goes.
-    static bool closesSequence(const Command &c, Section &s) {
-        if (c.name == "stop" || c.name == "goto")
-            return true;
-        if (c.name == "for") {
-            // Count 255 never runs out, and 0 wraps to 255 at its first pass.
-            const std::uint8_t count = s.bytes.back();
-            s.loopsForever.push_back(count == 0 || count == 255);
-        } else if (c.name == "next" && !s.loopsForever.empty()) {
-            const bool forever = s.loopsForever.back();
-            s.loopsForever.pop_back();
-            return forever;
-        } else if (c.name == "envelope" || c.name == "defa" || c.name == "drums") {
-            s.envelopeChosen = true;
-        }
-        return false;
     }
 
     // The text after a ':' or '@' marker, up to the other marker.
@@ -463,8 +439,6 @@ private:
             long length =
                 lengthText == "hold" ? kHoldForever : value(lt, 0, kMaxCount, "a length in ticks or hold");
             putCount(s.bytes, static_cast<unsigned>(length));
-            // A held note sounds until the channel is stopped: the player never reads past it.
-            s.endsClosed = length == kHoldForever;
             if (s.fixedLength != 0)
                 s.lengthOnce = false;
         }
@@ -619,6 +593,85 @@ private:
 
     // ---- checks and layout ----------------------------------------------------------------------
 
+    // Whether the player, reading the sequence from its start, stops or jumps at its last item
+    // instead of running on past its end: a stop, a goto, the next of a loop that never runs out,
+    // or a note held for ever. Judged on the bytes as the player decodes them, raw .byte data
+    // included (tests/data/fuzz/fuzz_kivasm/raw-drumsoff-without-stop.kas), so that what the
+    // disassembler shows as commands passes the same check as what was written as commands.
+    static bool endsClosed(const Bytes &b) {
+        bool velocity = false, lengthOnce = false, closed = false;
+        unsigned fixedLength = 0;
+        std::vector<bool> loopsForever; // open for loops, innermost last: does each never run out?
+        size_t p = 0;
+        auto count = [&]() -> std::optional<unsigned> {
+            if (p >= b.size() || (b[p] >= 0x80 && p + 1 >= b.size()))
+                return std::nullopt;
+            const unsigned v = b[p] < 0x80 ? b[p] : ((b[p] & 0x7Fu) << 8) | b[p + 1];
+            p += b[p] < 0x80 ? 1 : 2;
+            return v;
+        };
+        while (p < b.size()) {
+            const std::uint8_t op = b[p++];
+            if (op < kFirstCommand) {
+                if (velocity && p++ >= b.size())
+                    return false;
+                closed = false;
+                if (fixedLength == 0 || lengthOnce) {
+                    const std::optional<unsigned> length = count();
+                    if (!length)
+                        return false;
+                    closed = *length == kHoldForever;
+                    if (fixedLength != 0)
+                        lengthOnce = false;
+                }
+                continue;
+            }
+            // No command: the player stops with an error there, which is no way to end.
+            closed = false;
+            if (op > kLastCommand)
+                continue;
+            const Command &c = commandTable()[op - kFirstCommand];
+            const size_t first = p;
+            std::optional<unsigned> firstCount;
+            for (Operand kind : c.operands) {
+                size_t size = 1;
+                if (kind == Operand::U16 || kind == Operand::SeqLabel || kind == Operand::VolLabel ||
+                    kind == Operand::BendLabel)
+                    size = 2;
+                else if (kind == Operand::EnvDef)
+                    size = kEnvelopeBytes;
+                if (kind == Operand::Count || kind == Operand::Envelope) {
+                    const std::optional<unsigned> v = count();
+                    if (!v)
+                        return false;
+                    firstCount = firstCount ? firstCount : v;
+                    continue;
+                }
+                if (b.size() - p < size)
+                    return false;
+                p += size;
+            }
+            if (c.name == "stop" || c.name == "goto") {
+                closed = true;
+            } else if (c.name == "for") {
+                // Count 255 never runs out, and 0 wraps to 255 at its first pass.
+                loopsForever.push_back(b[first] == 0 || b[first] == 255);
+            } else if (c.name == "next" && !loopsForever.empty()) {
+                closed = loopsForever.back();
+                loopsForever.pop_back();
+            } else if (c.name == "velon") {
+                velocity = true;
+            } else if (c.name == "veloff" || c.name == "velocity") {
+                velocity = false;
+            } else if (c.name == "length") {
+                fixedLength = *firstCount;
+            } else if (c.name == "ignore") {
+                lengthOnce = true;
+            }
+        }
+        return closed;
+    }
+
     const Section *find(SectionKind kind, int number) const {
         for (const Section &s : sections_)
             if (s.kind == kind && s.number == number)
@@ -631,7 +684,7 @@ private:
         if ((s.kind == SectionKind::Track || s.kind == SectionKind::Effect) && s.bytes.empty())
             fail(1, std::string(sectionWord(s.kind)) + " " + std::to_string(s.number) +
                         " is empty: a note sequence needs at least a stop");
-        if ((s.kind == SectionKind::Track || s.kind == SectionKind::Effect) && !s.endsClosed) {
+        if ((s.kind == SectionKind::Track || s.kind == SectionKind::Effect) && !endsClosed(s.bytes)) {
             line_ = s.lastLine;
             fail(1, std::string(sectionWord(s.kind)) + " " + std::to_string(s.number) +
                         " does not end with stop or goto: the player would run past its end");
