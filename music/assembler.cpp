@@ -6,6 +6,7 @@
 #include "music/asm.h"
 #include "music/commands.h"
 #include "music/notes.h"
+#include "music/sequence_end.h"
 
 #include "kiv_layout.h"
 #include "source_lexer.h"
@@ -593,85 +594,6 @@ private:
 
     // ---- checks and layout ----------------------------------------------------------------------
 
-    // Whether the player, reading the sequence from its start, stops or jumps at its last item
-    // instead of running on past its end: a stop, a goto, the next of a loop that never runs out,
-    // or a note held for ever. Judged on the bytes as the player decodes them, raw .byte data
-    // included (tests/data/fuzz/fuzz_kivasm/raw-drumsoff-without-stop.kas), so that what the
-    // disassembler shows as commands passes the same check as what was written as commands.
-    static bool endsClosed(const Bytes &b) {
-        bool velocity = false, lengthOnce = false, closed = false;
-        unsigned fixedLength = 0;
-        std::vector<bool> loopsForever; // open for loops, innermost last: does each never run out?
-        size_t p = 0;
-        auto count = [&]() -> std::optional<unsigned> {
-            if (p >= b.size() || (b[p] >= 0x80 && p + 1 >= b.size()))
-                return std::nullopt;
-            const unsigned v = b[p] < 0x80 ? b[p] : ((b[p] & 0x7Fu) << 8) | b[p + 1];
-            p += b[p] < 0x80 ? 1 : 2;
-            return v;
-        };
-        while (p < b.size()) {
-            const std::uint8_t op = b[p++];
-            if (op < kFirstCommand) {
-                if (velocity && p++ >= b.size())
-                    return false;
-                closed = false;
-                if (fixedLength == 0 || lengthOnce) {
-                    const std::optional<unsigned> length = count();
-                    if (!length)
-                        return false;
-                    closed = *length == kHoldForever;
-                    if (fixedLength != 0)
-                        lengthOnce = false;
-                }
-                continue;
-            }
-            // No command: the player stops with an error there, which is no way to end.
-            closed = false;
-            if (op > kLastCommand)
-                continue;
-            const Command &c = commandTable()[op - kFirstCommand];
-            const size_t first = p;
-            std::optional<unsigned> firstCount;
-            for (Operand kind : c.operands) {
-                size_t size = 1;
-                if (kind == Operand::U16 || kind == Operand::SeqLabel || kind == Operand::VolLabel ||
-                    kind == Operand::BendLabel)
-                    size = 2;
-                else if (kind == Operand::EnvDef)
-                    size = kEnvelopeBytes;
-                if (kind == Operand::Count || kind == Operand::Envelope) {
-                    const std::optional<unsigned> v = count();
-                    if (!v)
-                        return false;
-                    firstCount = firstCount ? firstCount : v;
-                    continue;
-                }
-                if (b.size() - p < size)
-                    return false;
-                p += size;
-            }
-            if (c.name == "stop" || c.name == "goto") {
-                closed = true;
-            } else if (c.name == "for") {
-                // Count 255 never runs out, and 0 wraps to 255 at its first pass.
-                loopsForever.push_back(b[first] == 0 || b[first] == 255);
-            } else if (c.name == "next" && !loopsForever.empty()) {
-                closed = loopsForever.back();
-                loopsForever.pop_back();
-            } else if (c.name == "velon") {
-                velocity = true;
-            } else if (c.name == "veloff" || c.name == "velocity") {
-                velocity = false;
-            } else if (c.name == "length") {
-                fixedLength = *firstCount;
-            } else if (c.name == "ignore") {
-                lengthOnce = true;
-            }
-        }
-        return closed;
-    }
-
     const Section *find(SectionKind kind, int number) const {
         for (const Section &s : sections_)
             if (s.kind == kind && s.number == number)
@@ -684,7 +606,7 @@ private:
         if ((s.kind == SectionKind::Track || s.kind == SectionKind::Effect) && s.bytes.empty())
             fail(1, std::string(sectionWord(s.kind)) + " " + std::to_string(s.number) +
                         " is empty: a note sequence needs at least a stop");
-        if ((s.kind == SectionKind::Track || s.kind == SectionKind::Effect) && !endsClosed(s.bytes)) {
+        if ((s.kind == SectionKind::Track || s.kind == SectionKind::Effect) && !sequenceEndsClosed(s.bytes)) {
             line_ = s.lastLine;
             fail(1, std::string(sectionWord(s.kind)) + " " + std::to_string(s.number) +
                         " does not end with stop or goto: the player would run past its end");
