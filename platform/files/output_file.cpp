@@ -223,6 +223,8 @@ void OutputFile::forget_slot() {
     slot_ = -1;
 }
 
+// The signal table's entry goes only once its work is done, so a signal on the way repeats that
+// work instead of skipping it; the descriptor it names is closed after that.
 void OutputFile::discard() {
     if (fp_)
         std::fclose(fp_);
@@ -230,14 +232,16 @@ void OutputFile::discard() {
     if (restore_fd_ >= 0) {
         put_back(restore_fd_, old_bytes_.data(), old_bytes_.size());
         fsync(restore_fd_);
+    }
+    if (!temp_.empty())
+        unlink(temp_.c_str());
+    forget_slot();
+    if (restore_fd_ >= 0) {
         close(restore_fd_);
         restore_fd_ = -1;
         old_bytes_.clear();
     }
-    if (!temp_.empty())
-        unlink(temp_.c_str());
     temp_.clear();
-    forget_slot();
     finished_ = false;
 }
 
