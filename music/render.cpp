@@ -48,19 +48,20 @@ void loadEffects(const std::string &path, const std::vector<u8> &file, KivInitCo
         throw ToolError(path + ": has no effect " + std::to_string(effect));
 }
 
+u32 word(const std::vector<u8> &b, u64 at) {
+    return (u32{b[at]} << 24) | (u32{b[at + 1]} << 16) | (u32{b[at + 2]} << 8) | b[at + 3];
+}
+
 // Whether a file has the shape of a pointer bank: its wave count and the tables it points at lie
 // inside it. A sample block (raw sample data) practically never does.
 bool looksLikeBank(const std::vector<u8> &b) {
-    auto word = [&](u32 at) {
-        return (u32{b[at]} << 24) | (u32{b[at + 1]} << 16) | (u32{b[at + 2]} << 8) | b[at + 3];
-    };
     if (b.size() < kivlayout::kBankHeaderBytes)
         return false;
-    const u32 waves = word(kivlayout::kBankWaveCount);
+    const u32 waves = word(b, kivlayout::kBankWaveCount);
     if (waves == 0 || waves > 0xFFFF)
         return false;
     for (u32 table : {kivlayout::kBankTuning, kivlayout::kBankFineTune, kivlayout::kBankWaves})
-        if (word(table) == 0 || word(table) >= b.size())
+        if (word(b, table) == 0 || word(b, table) >= b.size())
             return false;
     return true;
 }
@@ -73,10 +74,6 @@ bool startsEffects(const std::string &text) {
         if (at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n')
             return true;
     return false;
-}
-
-u32 word(const std::vector<u8> &b, u64 at) {
-    return (u32{b[at]} << 24) | (u32{b[at + 1]} << 16) | (u32{b[at + 2]} << 8) | b[at + 3];
 }
 
 // What of a bank and its sample block lies beyond the end of its file: the first table, record or
