@@ -51,6 +51,8 @@ TEST(WriteReasons, EveryWriterNamesTheSystemsReason) {
             args.push_back(t.out);
             args.insert(args.end(), w.edits.begin(), w.edits.end());
             const ToolResult r = run_tool_unprivileged(w.program, args);
+            if (r.status == kNotRunUnprivileged)
+                GTEST_SKIP() << r.err;
             EXPECT_EQ(r.status, 255);
             EXPECT_EQ(r.err, std::string(t.library) + w.program + ": " + t.out +
                                  ": the scene could not be written: " + t.reason + "\n");

@@ -81,8 +81,8 @@ ToolResult run_tool_unprivileged(const std::string &program, const std::vector<s
         const int in = open("/dev/null", O_RDONLY);
         if (out < 0 || err < 0 || in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(126);
-        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(126);
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0 || access(exe.c_str(), X_OK) != 0)
+            _exit(125);
         execv(exe.c_str(), argv.data());
         _exit(127);
     }
@@ -92,6 +92,11 @@ ToolResult run_tool_unprivileged(const std::string &program, const std::vector<s
     r.out = slurp_text(out_path);
     r.err = slurp_text(err_path);
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    if (r.status == 125) {
+        r.status = kNotRunUnprivileged;
+        r.err = "the test cannot give up its right to override permissions here (no user nobody, or the "
+                "build folder is closed to it)";
+    }
     return r;
 }
 
