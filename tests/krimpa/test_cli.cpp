@@ -286,7 +286,13 @@ TEST_F(Cli, APipeIsReadAsAStream) {
 }
 
 // The header is checked before the rest is read: what is no container ends at its first bytes,
-// whatever its size (here within a memory limit far below the file's size).
+// whatever its size (here within a memory limit far below the file's size, except under the address
+// sanitizer, which reserves more address space than any such limit leaves).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr rlim_t kHeaderReadMemory = RLIM_INFINITY;
+#else
+constexpr rlim_t kHeaderReadMemory = rlim_t{256} << 20;
+#endif
 TEST_F(Cli, TheHeaderIsCheckedBeforeTheRestIsRead) {
     fs::create_symlink("/dev/zero", work_ / "zero.szp");
     write_file(work_ / "zeros.szp", {});
@@ -301,7 +307,7 @@ TEST_F(Cli, TheHeaderIsCheckedBeforeTheRestIsRead) {
         {"beyond.szp", "FILE DAMAGED![beyond.szp] area offsets out of order or beyond the file\n"},
     };
     for (const auto &[name, message] : cases) {
-        const Outcome r = run_unkrimpa({name}, rlim_t{256} << 20);
+        const Outcome r = run_unkrimpa({name}, kHeaderReadMemory);
         EXPECT_EQ(r.status, 1) << name;
         EXPECT_EQ(r.err, message);
     }
