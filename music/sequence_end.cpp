@@ -72,14 +72,22 @@ bool sequenceEndsClosed(std::span<const std::uint8_t> b) {
         } else if (c.name == "next" && !loopsForever.empty()) {
             closed = loopsForever.back();
             loopsForever.pop_back();
-        } else if (c.name == "velon") {
+        }
+        switch (c.mode) {
+        case NoteMode::VelocityOn:
             velocity = true;
-        } else if (c.name == "veloff" || c.name == "velocity") {
+            break;
+        case NoteMode::VelocityOff:
             velocity = false;
-        } else if (c.name == "length") {
+            break;
+        case NoteMode::FixedLength:
             fixedLength = *firstCount;
-        } else if (c.name == "ignore") {
+            break;
+        case NoteMode::LengthOnce:
             lengthOnce = true;
+            break;
+        case NoteMode::None:
+            break;
         }
     }
     return closed;

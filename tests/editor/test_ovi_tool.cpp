@@ -570,8 +570,9 @@ TEST_F(OviTool, RefusesToRunWithoutConverterSceneOrOutput) {
         const std::string &shown = script.log().back().message;
         EXPECT_EQ(shown.substr(0, shown.find('\n')), c.warning);
         // The scene's name is taken by a folder: the system's reason says so.
-        if (c.warning == std::string("Can't write TAVO File!"))
+        if (c.warning == std::string("Can't write TAVO File!")) {
             EXPECT_TRUE(shown.ends_with("tavopv: Is a directory")) << shown;
+        }
         EXPECT_EQ(standinNames(), c.runs);
         EXPECT_FALSE(fs::is_regular_file(prev / "tavopv"));
         EXPECT_FALSE(theApplication->isBusy());
