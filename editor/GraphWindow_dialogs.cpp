@@ -3,6 +3,7 @@
 #include "editor/GraphWindow.h"
 
 #include "editor/TavoVkNode.h"
+#include "editor/TavobakeDialog.h"
 #include "editor/dialogs/dialog_kinds.h"
 #include "editor/dialogs/node_dialog.h"
 #include "editor/dialogs/obj_dialog.h"
@@ -63,7 +64,7 @@ void GraphWindow::handlePrefs(VkComponent *comp, void *, void *callData) {
         return;
     }
     std::printf("APPLY.\n");
-    if (std::strstr(dialog->name(), "tavobakeDialog")) {
+    if (nameMatches(dialogNameMatch, dialog->name(), TavobakeDialog::componentName)) {
         std::printf("Call applyOptions.\n");
         applyOptions(dialog);
         return;

@@ -100,7 +100,7 @@ void startLoader(const CommandLine &loader) {
 } // namespace
 
 void GraphWindow::toDL(Widget, XtPointer) {
-    auto *dialog = new TavobakeDialog("tavobakeDialog");
+    auto *dialog = new TavobakeDialog(TavobakeDialog::componentName);
     // Apply takes the options over (handlePrefs); OK and Cancel only close the dialog.
     dialog->addCallback(VkPrefDialog::prefCallback, this, &GraphWindow::handlePrefs);
     if (dialog->postAndWait() != VkDialogManager::OK)

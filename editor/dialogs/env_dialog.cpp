@@ -52,8 +52,15 @@ constexpr u32 fogDistanceMax = 1000;
 } // namespace
 
 const DialogTable EnvDialog::table = {
-    "envDialog", TavoKindId::env, 32, items, "Env is changed.\n", "env name = ", true,
-    {traceListBegin, traceListItem, nullptr},
+    .component = "envDialog",
+    .kind = TavoKindId::env,
+    .nameColumns = 32,
+    .items = items,
+    .changedLine = "Env is changed.\n",
+    .nameTraceLabel = "env name = ",
+    .traceNodeIndex = true,
+    .trace = {traceListBegin, traceListItem, nullptr},
+    .names = {NameMatch::whole, NameMatch::whole},
 };
 const char *const *EnvDialog::_defaultResources = defaultResourcesOf(EnvDialog::table);
 
