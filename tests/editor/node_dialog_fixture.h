@@ -5,14 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "editor_test_app.h"
+#include "window_fixture.h"
 
-#include "editor/GraphWindow.h"
 #include "editor/dialogs/node_dialog.h"
 #include "platform/vk/VkPrefItem.h"
-#include "platform/vk/VkResponder.h"
 #include "platform/vk/VkScreenshot.h"
-#include "platform/vk/VkSimulate.h"
 #include "platform/vk/VkText.h"
 #include "tavo/tavo.h"
 #include "tavo/writer.h"
@@ -46,10 +43,6 @@ inline std::string contents(const std::string &path) {
 inline void writeBytes(const std::string &path, const sb::Bytes &bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-inline bool haveXdotool() {
-    return std::system("command -v xdotool >/dev/null 2>&1") == 0;
 }
 
 // A saved file read back with its dump, into tables of the test's own.
@@ -91,39 +84,8 @@ template <class Item> Item *find(VkPrefDialog *dialog, const char *name) {
     return find<Item>(dialog->item(), name);
 }
 
-class NodeDialogs : public ::testing::Test {
+class NodeDialogs : public EditorWindowTest {
 protected:
-    void SetUp() override {
-        editorTestApp();
-        VkDialogManager::setResponder(&script);
-        window = new GraphWindow("TAVOeditor");
-        window->show();
-        settle();
-    }
-    void TearDown() override {
-        delete window;
-        VkDialogManager::setResponder(nullptr);
-    }
-
-    void settle() {
-        Display *dpy = XtDisplay(window->baseWidget());
-        for (int i = 0; i < 5; ++i) {
-            XSync(dpy, False);
-            theApplication->handlePendingEvents();
-            usleep(10000);
-        }
-    }
-    void choose(const char *item) {
-        VkMenuItem *found = window->menu()->findNamedItem(item);
-        ASSERT_NE(found, nullptr) << item;
-        VkSimulate::click(found->baseWidget());
-        theApplication->handlePendingEvents();
-    }
-    void open(const std::string &path) {
-        script.addFile(path);
-        choose("Open");
-        settle();
-    }
     void editMode() {
         choose("Edit Mode");
         Boolean on = False;
@@ -203,16 +165,6 @@ protected:
         writeBytes(path, bytes);
         return path;
     }
-    std::vector<std::string> warnings() const {
-        std::vector<std::string> all;
-        for (const VkPostedDialog &d : script.log())
-            if (d.kind == "warning")
-                all.push_back(d.message);
-        return all;
-    }
-
-    VkScriptResponder script;
-    GraphWindow *window = nullptr;
     sb::TempDir folder{"node-dialogs"};
 };
 

@@ -2,11 +2,8 @@
 // gtest comes before the X headers, whose None macro breaks it.
 #include <gtest/gtest.h>
 
-#include "editor_test_app.h"
+#include "window_fixture.h"
 
-#include "editor/GraphWindow.h"
-#include "platform/vk/VkResponder.h"
-#include "platform/vk/VkSimulate.h"
 #include "tavo/tavo.h"
 #include "tests/support/scene_builder.h"
 #include "tests/support/temp_dir.h"
@@ -60,42 +57,13 @@ void writeBytes(const std::string &path, const sb::Bytes &bytes) {
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-class Editor : public ::testing::Test {
+class Editor : public EditorWindowTest {
 protected:
-    void SetUp() override {
-        editorTestApp();
-        VkDialogManager::setResponder(&script);
-        window = new GraphWindow("TAVOeditor");
-        window->show();
-        theApplication->handlePendingEvents();
-    }
-    void TearDown() override {
-        delete window;
-        VkDialogManager::setResponder(nullptr);
-    }
-
-    void choose(const char *item) {
-        VkMenuItem *found = window->menu()->findNamedItem(item);
-        ASSERT_NE(found, nullptr) << item;
-        VkSimulate::click(found->baseWidget());
-        theApplication->handlePendingEvents();
-    }
-    void openWithMenu(const std::string &path) {
-        script.addFile(path);
-        choose("Open");
-    }
     int countNamed(const char *name) const {
         int n = 0;
         for (VkNode *node : window->graph()->nodes())
             n += std::string(node->name()) == name;
         return n;
-    }
-    std::set<std::string> arcs() const {
-        std::set<std::string> all;
-        for (VkNode *node : window->graph()->nodes())
-            for (VkNode *child : node->children())
-                all.insert(std::string(node->name()) + ">" + child->name());
-        return all;
     }
     std::string label(const char *name) const {
         VkNode *node = window->graph()->find(name);
@@ -108,8 +76,6 @@ protected:
         return all;
     }
 
-    VkScriptResponder script;
-    GraphWindow *window = nullptr;
     sb::TempDir folder{"editor-test"};
 };
 
@@ -143,7 +109,7 @@ TEST_F(Editor, MenuBarHoldsThePanesAndItems) {
 
 TEST_F(Editor, OpensTheExampleSceneAsAGraph) {
     testing::internal::CaptureStdout();
-    openWithMenu(EXAMPLE_SCENE);
+    open(EXAMPLE_SCENE);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(std::string("File name: ") + EXAMPLE_SCENE + "\n"), std::string::npos);
     EXPECT_TRUE(script.log().size() == 1 && script.unexpected() == 0) << testing::PrintToString(messages());
@@ -162,7 +128,7 @@ TEST_F(Editor, OpensTheExampleSceneAsAGraph) {
 
 TEST_F(Editor, BuildsNodesLabelsAndLodNodesFromTheListing) {
     writeBytes(folder.path("a.tavo"), sceneA());
-    openWithMenu(folder.path("a.tavo"));
+    open(folder.path("a.tavo"));
     std::set<std::string> expected = {"scene_0>cam_0", "obj_0>shape_0", "obj_0>lod_0"};
     std::set<std::string> all = arcs();
     for (const std::string &arc : expected)
@@ -175,9 +141,9 @@ TEST_F(Editor, BuildsNodesLabelsAndLodNodesFromTheListing) {
 TEST_F(Editor, OpeningASecondFileReusesNodesAndAddsAnotherLodNode) {
     writeBytes(folder.path("a.tavo"), sceneA());
     writeBytes(folder.path("b.tavo"), sceneB());
-    openWithMenu(folder.path("a.tavo"));
+    open(folder.path("a.tavo"));
     int before = window->graph()->numNodes();
-    openWithMenu(folder.path("b.tavo"));
+    open(folder.path("b.tavo"));
     EXPECT_EQ(countNamed("obj_0"), 1);
     EXPECT_EQ(countNamed("scene_0"), 1);
     EXPECT_EQ(countNamed("lod_0"), 2);
@@ -191,7 +157,7 @@ TEST_F(Editor, OpeningASecondFileReusesNodesAndAddsAnotherLodNode) {
 TEST_F(Editor, NewThenSaveWritesTheTablesOfTheLastFile) {
     std::string path = folder.path("a.tavo");
     writeBytes(path, sceneA());
-    openWithMenu(path);
+    open(path);
     script.add(VkDialogManager::OK);
     choose("New");
     EXPECT_EQ(window->graph()->numNodes(), 0);
@@ -222,7 +188,7 @@ TEST_F(Editor, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
     std::string a = folder.path("a.tavo"), other = folder.path("other.tavo");
     writeBytes(a, sceneA());
     writeBytes(other, sceneB());
-    openWithMenu(a);
+    open(a);
     std::string before = contents(other);
     script.addFile(other);
     script.add(VkDialogManager::CANCEL);
@@ -235,7 +201,7 @@ TEST_F(Editor, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
 TEST_F(Editor, AFailedSaveWarnsAndKeepsTheOldFile) {
     std::string a = folder.path("a.tavo");
     writeBytes(a, sceneA());
-    openWithMenu(a);
+    open(a);
     std::string blocked = folder.path("no-such-folder/x.tavo");
     script.addFile(blocked);
     choose("Save As...");
@@ -251,8 +217,8 @@ TEST_F(Editor, ADamagedFileWarnsAndKeepsTheTables) {
     sb::Bytes damaged = sceneB();
     damaged.resize(damaged.size() / 2);
     writeBytes(bad, damaged);
-    openWithMenu(a);
-    openWithMenu(bad);
+    open(a);
+    open(bad);
     const std::string message = script.log().back().message;
     EXPECT_EQ(message.rfind("Can't Read TAVO File!\n" + bad + ": ", 0), 0u) << message;
     EXPECT_GT(message.size(), ("Can't Read TAVO File!\n" + bad + ": ").size()) << "a reason is given";
@@ -279,7 +245,7 @@ TEST_F(Editor, PointerDragInEditModeReachesNewArcCallback) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xdotool is not installed (scripts/deps/editor.txt)";
     writeBytes(folder.path("a.tavo"), sceneA());
-    openWithMenu(folder.path("a.tavo"));
+    open(folder.path("a.tavo"));
     choose("Edit Mode");
     Boolean editable = False;
     XtVaGetValues(window->graph()->graphWidget(), "editableArcs", &editable, nullptr);

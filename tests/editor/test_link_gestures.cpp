@@ -4,13 +4,10 @@
 // gtest comes before the X headers, whose None macro breaks it.
 #include <gtest/gtest.h>
 
-#include "editor_test_app.h"
+#include "window_fixture.h"
 
-#include "editor/GraphWindow.h"
 #include "platform/vk/SgGraphP.h"
-#include "platform/vk/VkResponder.h"
 #include "platform/vk/VkScreenshot.h"
-#include "platform/vk/VkSimulate.h"
 #include "tavo/tavo.h"
 #include "tests/support/read_back.h"
 #include "tests/support/scene_builder.h"
@@ -79,44 +76,17 @@ Dumped dumpOf(const std::string &path) {
     return d;
 }
 
-class LinkGestures : public ::testing::Test {
+class LinkGestures : public EditorWindowTest {
 protected:
     void SetUp() override {
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        if (!haveXdotool())
             GTEST_SKIP() << "xdotool is not installed (scripts/deps/editor.txt)";
-        editorTestApp();
-        VkDialogManager::setResponder(&script);
-        window = new GraphWindow("TAVOeditor");
-        window->show();
-        settle();
+        EditorWindowTest::SetUp();
         path = folder.path("scene.tavo");
         writeBytes(path, smallScene());
         open(path);
         choose("Edit Mode");
         out0 = dumpOf(path);
-    }
-    void TearDown() override {
-        delete window;
-        VkDialogManager::setResponder(nullptr);
-    }
-
-    void settle() {
-        Display *dpy = theApplication->display();
-        for (int i = 0; i < 5; ++i) {
-            XSync(dpy, False);
-            theApplication->handlePendingEvents();
-            usleep(10000);
-        }
-    }
-    void choose(const char *item) {
-        VkMenuItem *found = window->menu()->findNamedItem(item);
-        ASSERT_NE(found, nullptr) << item;
-        VkSimulate::click(found->baseWidget());
-        settle();
-    }
-    void open(const std::string &file) {
-        script.addFile(file);
-        choose("Open");
     }
 
     Widget graphWidget() const { return window->graph()->graphWidget(); }
@@ -124,25 +94,12 @@ protected:
         VkNode *n = window->graph()->find(name);
         return n ? n->baseWidget() : nullptr;
     }
-    std::set<std::string> arcs() const {
-        std::set<std::string> all;
-        for (VkNode *n : window->graph()->nodes())
-            for (VkNode *child : n->children())
-                all.insert(std::string(n->name()) + ">" + child->name());
-        return all;
-    }
     // Arcs the widget draws, as "parent>child".
     std::set<std::string> drawnArcs() const {
         std::set<std::string> all;
         for (SgArc arc : sggraph::data(graphWidget())->arcs)
             all.insert(XtName(arc->from) + std::string(">") + XtName(arc->to));
         return all;
-    }
-    std::string lastWarning() const {
-        for (auto it = script.log().rbegin(); it != script.log().rend(); ++it)
-            if (it->kind == "warning")
-                return it->message;
-        return "";
     }
 
     // A point of the graph widget on the screen.
@@ -226,8 +183,6 @@ protected:
         return links;
     }
 
-    VkScriptResponder script;
-    GraphWindow *window = nullptr;
     sb::TempDir folder{"link-gestures"};
     std::string path;
     Dumped out0;

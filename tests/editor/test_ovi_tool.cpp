@@ -4,15 +4,12 @@
 // gtest comes before the X headers, whose None macro breaks it.
 #include <gtest/gtest.h>
 
-#include "editor_test_app.h"
 #include "standins.h"
+#include "window_fixture.h"
 
-#include "editor/GraphWindow.h"
 #include "editor/TavobakeDialog.h"
 #include "platform/vk/VkPrefItem.h"
-#include "platform/vk/VkResponder.h"
 #include "platform/vk/VkScreenshot.h"
-#include "platform/vk/VkSimulate.h"
 #include "platform/vk/VkText.h"
 #include "tavo/options.h"
 #include "tests/support/screen_test.h"
@@ -58,10 +55,6 @@ template <class T> T *itemOf(VkDialogManager &dialog, const char *name) {
     return item;
 }
 
-bool haveXdotool() {
-    return std::system("command -v xdotool >/dev/null 2>&1") == 0;
-}
-
 // The real pointer clicks the middle of `w` (a gadget, such as a dialog's buttons, lies in its
 // parent's window); the events are then handled.
 void pointerClick(Widget w) {
@@ -88,10 +81,11 @@ void keyboardType(Display *dpy, const std::string &text) {
         theApplication->handlePendingEvents();
 }
 
-class OviTool : public ::testing::Test {
+class OviTool : public EditorWindowTest {
 protected:
+    OviTool() : EditorWindowTest(false) {}
     void SetUp() override {
-        editorTestApp();
+        EditorWindowTest::SetUp();
         std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
         optionsFile = home + "/" + optionfile;
         // Apply writes the options file; it must be the test's own, never the user's.
@@ -106,31 +100,21 @@ protected:
         for (const char *name : {"tavobake", "make", "trevask", "zelk", "murn"})
             unsetenv(("STANDIN_STATUS_" + std::string(name)).c_str());
 
-        VkDialogManager::setResponder(&script);
         testing::internal::CaptureStdout();
-        window = new GraphWindow("TAVOeditor");
-        window->show();
-        window->openFile(EXAMPLE_SCENE);
+        makeWindow();
         testing::internal::GetCapturedStdout();
-        theApplication->handlePendingEvents();
+        openFile(EXAMPLE_SCENE);
         ngops = TavobakeOpts{};
         set_opt_field(ngops.dirname, out.string() + "/");
         set_opt_field(ngops.outputfile, "scene.c");
         clearStandinRuns();
     }
     void TearDown() override {
-        delete window;
-        VkDialogManager::setResponder(nullptr);
+        EditorWindowTest::TearDown();
         if (!savedCwd.empty())
             fs::current_path(savedCwd);
     }
 
-    void choose(const char *item) {
-        VkMenuItem *found = window->menu()->findNamedItem(item);
-        ASSERT_NE(found, nullptr) << item;
-        VkSimulate::click(found->baseWidget());
-        theApplication->handlePendingEvents();
-    }
     // Chooses `item` and returns what was printed meanwhile.
     std::string chooseCapturing(const char *item) {
         testing::internal::CaptureStdout();
@@ -147,13 +131,6 @@ protected:
                             if (apply)
                                 d.pressButton(VkDialogManager::APPLY);
                         }});
-    }
-    std::vector<std::string> warnings() const {
-        std::vector<std::string> all;
-        for (const VkPostedDialog &d : script.log())
-            if (d.kind == "warning")
-                all.push_back(d.message);
-        return all;
     }
     // The options file as the editor would read it at its next start.
     TavobakeOpts readBack() {
@@ -189,8 +166,6 @@ protected:
     fs::path out = root / "out";
     fs::path savedCwd;
     std::string optionsFile;
-    VkScriptResponder script;
-    GraphWindow *window = nullptr;
 };
 
 // The main path with the real pointer and keyboard: the menus, a flag, a mask bit, a typed label,
