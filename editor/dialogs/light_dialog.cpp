@@ -10,7 +10,9 @@ namespace {
 
 using namespace rows;
 
-// The two labels whose texts are set once the dialog is built.
+// The two labels whose texts are set once the dialog is built. Their texts name what they show
+// ("number of dir/pos lights = 2"), so their label widgets stay blank: a label beside them would
+// say it twice.
 constexpr char countRow[] = "dir_light_num", typeRow[] = "light_type";
 constexpr const char *ruleNames[] = {countRow, typeRow};
 
@@ -24,8 +26,8 @@ constexpr ItemRow items[] = {
     text("ambi_b", "ambi_b", 20, textOf("ambient_b")),
     end(),
     separator("sep2"),
-    label(countRow, "number of dir/pos lights", nullptr),
-    label(typeRow, "light type", nullptr),
+    label(countRow, nullptr, nullptr),
+    label(typeRow, nullptr, nullptr),
 };
 
 } // namespace

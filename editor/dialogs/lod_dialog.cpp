@@ -25,7 +25,7 @@ constexpr const char *ruleNames[] = {countRow, levelsRow, distColumn, linkColumn
 // pair per level the object has then.
 constexpr ItemRow items[] = {
     group("header", "", true),
-    text(countRow, nullptr, 5),
+    text(countRow, nullptr, value_text_width(ValueKind::dec)),
     end(),
     separator("sep1"),
     group(levelsRow, "upper is near, lower is far.", true),
@@ -74,8 +74,9 @@ void LodDialog::createDialog(Widget parent) {
         VkPrefGroup *dists = column(item(), distColumn);
         VkPrefGroup *links = column(item(), linkColumn);
         for (u32 i = 0; dists && links && i < levels.count; ++i) {
-            dists->addItem(new VkPrefText(levelName("lod_dist", i).c_str(), 10));
-            links->addItem(new VkPrefText(levelName("lod_link", i).c_str(), 4));
+            // As wide as the longest distance and object index their conversions print.
+            dists->addItem(new VkPrefText(levelName("lod_dist", i).c_str(), value_text_width(ValueKind::flt)));
+            links->addItem(new VkPrefText(levelName("lod_link", i).c_str(), value_text_width(ValueKind::dec)));
         }
         VkPrefDialog::createDialog(parent);
     });

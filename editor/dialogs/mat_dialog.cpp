@@ -70,13 +70,13 @@ constexpr const char *flagNames[] = {"usr_flag0", "usr_flag1", "usr_flag2", "usr
                                      "usr_flag4", "usr_flag5", "usr_flag6", "usr_flag7"};
 
 // The rows the material's rules look for: the type radio and its console toggle, the block of
-// combiners with its two forms and their groups, the primitive colour.
+// combiners with its two forms and their groups, the primitive colour and its texts.
 constexpr char typeRow[] = "mat_type", consoleToggle[] = "ovi", blockRow[] = "cc_g", sceneBlockRow[] = "cc_tavo",
                consoleBlockRow[] = "cc_ovi", primRow[] = "prim_color";
-constexpr const char *ruleNames[] = {typeRow,         consoleToggle,    blockRow,         sceneBlockRow,
-                                     consoleBlockRow, primRow,          sceneGroups[0],   sceneGroups[1],
-                                     sceneGroups[2],  sceneGroups[3],   consoleGroups[0], consoleGroups[1],
-                                     consoleGroups[2], consoleGroups[3]};
+constexpr const char *ruleNames[] = {
+    typeRow,          consoleToggle,    blockRow,         sceneBlockRow,    consoleBlockRow, primRow,
+    sceneGroups[0],   sceneGroups[1],   sceneGroups[2],   sceneGroups[3],   consoleGroups[0], consoleGroups[1],
+    consoleGroups[2], consoleGroups[3], primTexts[0],     primTexts[1],     primTexts[2],    primTexts[3]};
 
 // The rows of the table, appended in item list order.
 struct Table {
@@ -187,7 +187,8 @@ bool stores(VkPrefItem *list, VkPrefItem *top, const RecordWords &rec) {
 }
 
 // A new type starts with cleared combiners; a block with nothing chosen stores "not set"; the
-// primitive colour has an upper limit of 1.0 only.
+// primitive colour has an upper limit of 1.0 only, for values typed in: a text the user did not
+// change keeps the stored bits, even above 1.0.
 void adjust(VkPrefItem *list, const RecordWords &before, const RecordWords &rec) {
     if (typeChanges(list, before)) {
         for (const char *field : combinerFields)
@@ -198,10 +199,14 @@ void adjust(VkPrefItem *list, const RecordWords &before, const RecordWords &rec)
             if (u32 &word = rec.at(matField(field)); word == empty)
                 word = unsetWord;
     }
-    if (VkPrefItem *prim = list->findItem(primRow); prim && prim->changed())
-        for (const char *field : primFields)
-            if (u32 &word = rec.at(matField(field)); std::bit_cast<float>(word) > 1.0f)
-                word = std::bit_cast<u32>(1.0f);
+    VkPrefItem *prim = list->findItem(primRow);
+    for (int i = 0; prim && i < 4; ++i) {
+        VkPrefItem *text = prim->findItem(primTexts[i]);
+        if (!text || !text->changed())
+            continue;
+        if (u32 &word = rec.at(matField(primFields[i])); std::bit_cast<float>(word) > 1.0f)
+            word = std::bit_cast<u32>(1.0f);
+    }
 }
 
 // What the table's bindings cannot say: an unset scene-form field shows no toggle on, and a

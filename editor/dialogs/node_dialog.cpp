@@ -4,6 +4,7 @@
 #include "tavo/edit/names.h"
 #include "tavo/edit/value_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -35,7 +36,7 @@ std::size_t rowsEnd(std::span<const ItemRow> rows, std::size_t at) {
     return rows.size();
 }
 
-VkPrefItem *makeItem(const ItemRow &row) {
+VkPrefItem *makeItem(const ItemRow &row, int columns) {
     switch (row.kind) {
     case ItemKind::group:
         return new VkPrefGroup(row.name, row.horizontal, row.noLabel);
@@ -44,7 +45,7 @@ VkPrefItem *makeItem(const ItemRow &row) {
     case ItemKind::toggle:
         return new VkPrefToggle(row.name, false);
     case ItemKind::text:
-        return new VkPrefText(row.name, row.size);
+        return new VkPrefText(row.name, columns);
     case ItemKind::option: {
         auto *option = new VkPrefOption(row.name, row.size);
         for (int i = 0; row.entries && i < row.size; ++i)
@@ -61,10 +62,21 @@ VkPrefItem *makeItem(const ItemRow &row) {
     return nullptr;
 }
 
+const TavoField &fieldOf(const DialogTable &table, const Binding &b);
+
+// A text is as wide as the longest value its field's conversion prints, so every value shows
+// whole; the row's width is the least. `pair` is the binding of the pair the row is the text of.
+int columnsOf(const DialogTable &table, const ItemRow &row, const Binding *pair) {
+    const Binding *b = row.bind.kind == Binding::text ? &row.bind : pair;
+    if (row.kind != ItemKind::text || !b)
+        return row.size;
+    return std::max(row.size, value_text_width(fieldOf(table, *b).kind));
+}
+
 // Adds the items of rows [from, to) to `group`, nesting at each group row; rows the kind does not
 // show for `rec` are left out with what they hold.
 void addItems(VkPrefGroup *group, const DialogTable &table, const RecordWords &rec, std::size_t from,
-              std::size_t to) {
+              std::size_t to, const Binding *pair = nullptr) {
     std::span<const ItemRow> rows = table.items;
     for (std::size_t i = from; i < to;) {
         std::size_t next = rowsEnd(rows, i);
@@ -72,9 +84,10 @@ void addItems(VkPrefGroup *group, const DialogTable &table, const RecordWords &r
             i = next;
             continue;
         }
-        VkPrefItem *item = makeItem(rows[i]);
+        VkPrefItem *item = makeItem(rows[i], columnsOf(table, rows[i], pair));
         if (auto *inner = dynamic_cast<VkPrefGroup *>(item))
-            addItems(inner, table, rec, i + 1, next - 1);
+            addItems(inner, table, rec, i + 1, next - 1,
+                     rows[i].bind.kind == Binding::pair ? &rows[i].bind : nullptr);
         if (item)
             group->addItem(item);
         i = next;

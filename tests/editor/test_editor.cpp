@@ -11,6 +11,7 @@
 #include <X11/IntrinsicP.h>
 
 #include <X11/CoreP.h>
+#include <Xm/Xm.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -138,20 +139,59 @@ TEST_F(Editor, BuildsNodesLabelsAndLodNodesFromTheListing) {
     EXPECT_EQ(window->graph()->find("obj_2"), nullptr) << "an unlinked record gets no node";
 }
 
-TEST_F(Editor, OpeningASecondFileReusesNodesAndAddsAnotherLodNode) {
+// Open shows the new file alone: no node of the last file stays, and no object gets a second
+// LOD node; the graph is that of a first Open of the file.
+TEST_F(Editor, OpeningASecondFileShowsThatFileAlone) {
     writeBytes(folder.path("a.tavo"), sceneA());
     writeBytes(folder.path("b.tavo"), sceneB());
-    open(folder.path("a.tavo"));
-    int before = window->graph()->numNodes();
     open(folder.path("b.tavo"));
-    EXPECT_EQ(countNamed("obj_0"), 1);
-    EXPECT_EQ(countNamed("scene_0"), 1);
-    EXPECT_EQ(countNamed("lod_0"), 2);
-    EXPECT_EQ(label("scene_0"), "scene") << "a reused node keeps its first label";
-    std::set<std::string> all = arcs();
-    EXPECT_TRUE(all.count("obj_0>shape_0")) << "the first file's arcs stay";
-    EXPECT_TRUE(all.count("obj_0>mat_0"));
-    EXPECT_EQ(window->graph()->numNodes(), before + 2); // mat_0 and the second LOD node
+    const std::set<std::string> alone = arcs();
+    const int nodes = window->graph()->numNodes();
+    script.add(VkDialogManager::OK);
+    choose("New");
+    open(folder.path("a.tavo"));
+    open(folder.path("b.tavo"));
+    EXPECT_EQ(arcs(), alone);
+    EXPECT_EQ(window->graph()->numNodes(), nodes);
+    EXPECT_EQ(countNamed("lod_0"), 1);
+    EXPECT_EQ(window->graph()->find("shape_0"), nullptr) << "the first file's shape is gone";
+    EXPECT_EQ(label("scene_0"), "scene_0") << "labels are the new file's";
+    for (VkNode *node : window->graph()->nodes())
+        EXPECT_TRUE(node->baseWidget() && XtIsManaged(node->baseWidget())) << node->name();
+}
+
+// Save As names the file just written in the title, at once; the question before writing over a
+// file names that file.
+TEST_F(Editor, SaveAsPutsTheNewFileInTheTitleAndNamesTheFileItWouldOverwrite) {
+    auto title = [&] {
+        char *text = nullptr;
+        XtVaGetValues(window->shellWidget(), XmNtitle, &text, nullptr);
+        return std::string(text ? text : "");
+    };
+    std::string a = folder.path("a.tavo"), b = folder.path("b.tavo"), c = folder.path("c.tavo");
+    writeBytes(a, sceneA());
+    writeBytes(c, sceneB());
+    open(a);
+    EXPECT_EQ(title(), "a.tavo");
+    script.addFile(b);
+    choose("Save As...");
+    EXPECT_EQ(title(), "b.tavo");
+    EXPECT_STREQ(window->fileName(), b.c_str());
+    script.addFile(c);
+    script.add(VkDialogManager::OK);
+    choose("Save As...");
+    EXPECT_EQ(script.log().back().kind, "question");
+    EXPECT_EQ(script.log().back().message, "Overwrite OK?\n" + c);
+    EXPECT_EQ(title(), "c.tavo");
+    EXPECT_EQ(contents(c), contents(a)) << "the scene of a.tavo, written over c.tavo";
+    TavoTables back;
+    TavoReadOptions opt;
+    opt.out = nullptr;
+    opt.err = nullptr;
+    opt.exit_on_fatal = false;
+    ASSERT_EQ(tavoread_tables(back, b.c_str(), opt), 0);
+    EXPECT_EQ(back.obj.size(), 3u);
+    EXPECT_EQ(script.unexpected(), 0);
 }
 
 TEST_F(Editor, NewThenSaveWritesTheTablesOfTheLastFile) {
@@ -164,7 +204,7 @@ TEST_F(Editor, NewThenSaveWritesTheTablesOfTheLastFile) {
     std::remove(path.c_str());
     script.add(VkDialogManager::OK);
     choose("Save");
-    EXPECT_EQ(script.log().back().message, "Overwrite OK?");
+    EXPECT_EQ(script.log().back().message, "Overwrite OK?\n" + path);
     TavoTables saved;
     TavoReadOptions opt;
     opt.out = nullptr;
@@ -193,7 +233,7 @@ TEST_F(Editor, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
     script.addFile(other);
     script.add(VkDialogManager::CANCEL);
     choose("Save As...");
-    EXPECT_EQ(script.log().back().message, "Overwrite OK?");
+    EXPECT_EQ(script.log().back().message, "Overwrite OK?\n" + other);
     EXPECT_EQ(contents(other), before);
     EXPECT_EQ(std::string(window->fileName()), a);
 }
