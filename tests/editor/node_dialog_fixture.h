@@ -108,14 +108,18 @@ protected:
         }
         return false;
     }
-    // Clicks the middle of `w` with the real pointer (`count` clicks in a row).
+    // Clicks the middle of `w` with the real pointer (`count` clicks in a row). A gadget (a dialog's
+    // OK or Cancel) has no window of its own: it is aimed at in its parent's.
     void pointerClick(Widget w, int count = 1) {
-        ASSERT_TRUE(viewable(w)) << XtName(w);
-        Display *dpy = XtDisplay(w);
+        bool gadget = !XtIsWidget(w);
+        Widget holder = gadget ? XtParent(w) : w;
+        ASSERT_TRUE(viewable(holder)) << XtName(w);
+        Display *dpy = XtDisplay(holder);
         int x = 0, y = 0;
         Window child;
-        XTranslateCoordinates(dpy, XtWindow(w), DefaultRootWindow(dpy), w->core.width / 2, w->core.height / 2,
-                              &x, &y, &child);
+        XTranslateCoordinates(dpy, XtWindow(holder), DefaultRootWindow(dpy),
+                              (gadget ? w->core.x : 0) + w->core.width / 2,
+                              (gadget ? w->core.y : 0) + w->core.height / 2, &x, &y, &child);
         std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
                               " click --repeat " + std::to_string(count) + " --delay 60 1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -259,9 +259,9 @@ TEST_F(Editor, ADamagedFileWarnsAndKeepsTheTables) {
     writeBytes(bad, damaged);
     open(a);
     open(bad);
-    const std::string message = script.log().back().message;
-    EXPECT_EQ(message.rfind("Can't Read TAVO File!\n" + bad + ": ", 0), 0u) << message;
-    EXPECT_GT(message.size(), ("Can't Read TAVO File!\n" + bad + ": ").size()) << "a reason is given";
+    // The reason in the reader's words, not the numbers it printed before them.
+    EXPECT_EQ(script.log().back().message,
+              "Can't Read TAVO File!\n" + bad + ": Data file size is incorrect - missing data.");
     EXPECT_EQ(tavo_tables.obj.size(), 3u) << "the first file's tables stay";
     EXPECT_NE(window->graph()->find("obj_0"), nullptr);
 }

@@ -183,6 +183,92 @@ protected:
         return links;
     }
 
+    // What the drawn picture shows, read from the graph's window: the faults found, one a line
+    // (an arc running through a node other than its two, an arc without an arrowhead at its
+    // child, a drawn pixel of the background that no arc explains).
+    std::vector<std::string> pictureFaults() {
+        settle();
+        Widget g = graphWidget();
+        Display *dpy = XtDisplay(g);
+        XWindowAttributes wa;
+        XGetWindowAttributes(dpy, XtWindow(g), &wa);
+        XImage *image = XGetImage(dpy, XtWindow(g), 0, 0, unsigned(wa.width), unsigned(wa.height), AllPlanes, ZPixmap);
+        std::vector<std::string> faults;
+        if (!image)
+            return {"the graph's window could not be read"};
+        auto drawn = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < wa.width && y < wa.height &&
+                   XGetPixel(image, x, y) != g->core.background_pixel;
+        };
+        struct Box {
+            Widget w;
+            int x, y, w2, h2;
+            bool inside(int px, int py, int margin) const {
+                return px >= x - margin && py >= y - margin && px < x + w2 + margin && py < y + h2 + margin;
+            }
+        };
+        std::vector<Box> boxes;
+        for (VkNode *n : window->graph()->nodes()) {
+            Widget w = n->baseWidget();
+            if (w && XtIsManaged(w))
+                boxes.push_back({w, w->core.x, w->core.y, w->core.width + 2 * w->core.border_width,
+                                 w->core.height + 2 * w->core.border_width});
+        }
+        // Every pixel of every arc's line, to tell the background's drawn pixels from the arcs'.
+        std::vector<std::vector<bool>> near(size_t(wa.height), std::vector<bool>(size_t(wa.width), false));
+        for (SgArc arc : sggraph::data(g)->arcs) {
+            std::string name = XtName(arc->from) + std::string(">") + XtName(arc->to);
+            std::vector<XPoint> p = sggraph::arcPoints(arc);
+            for (size_t i = 1; i < p.size(); ++i) {
+                double dx = p[i].x - p[i - 1].x, dy = p[i].y - p[i - 1].y;
+                int steps = int(std::max(std::fabs(dx), std::fabs(dy))) + 1;
+                bool crossed = false;
+                for (int k = 0; k <= steps; ++k) {
+                    int x = int(std::lround(p[i - 1].x + dx * k / steps)), y = int(std::lround(p[i - 1].y + dy * k / steps));
+                    for (int ny = y - 3; ny <= y + 3; ++ny)
+                        for (int nx = x - 3; nx <= x + 3; ++nx)
+                            if (nx >= 0 && ny >= 0 && nx < wa.width && ny < wa.height)
+                                near[size_t(ny)][size_t(nx)] = true;
+                    for (const Box &b : boxes)
+                        if (b.w != arc->from && b.w != arc->to && b.inside(x, y, -2))
+                            crossed = true;
+                }
+                if (crossed) {
+                    faults.push_back(name + " runs through a node");
+                    break;
+                }
+            }
+            // The arrowhead at the child: the line's last pixels are filled across, not a thin line.
+            XPoint tip = p.back(), from = p[p.size() - 2];
+            double dx = from.x - tip.x, dy = from.y - tip.y, len = std::hypot(dx, dy);
+            int cx = int(std::lround(tip.x + 5 * dx / len)), cy = int(std::lround(tip.y + 5 * dy / len));
+            int filled = 0;
+            for (int y = cy - 3; y <= cy + 3; ++y)
+                for (int x = cx - 3; x <= cx + 3; ++x)
+                    filled += drawn(x, y);
+            if (filled < 20)
+                faults.push_back(name + " has no arrowhead at its child (" + std::to_string(filled) + " pixels)");
+            for (int y = tip.y - 14; y <= tip.y + 14; ++y)
+                for (int x = tip.x - 14; x <= tip.x + 14; ++x)
+                    if (x >= 0 && y >= 0 && x < wa.width && y < wa.height)
+                        near[size_t(y)][size_t(x)] = true;
+        }
+        int stray = 0;
+        for (int y = 0; y < wa.height; ++y)
+            for (int x = 0; x < wa.width; ++x) {
+                if (!drawn(x, y) || near[size_t(y)][size_t(x)])
+                    continue;
+                bool inNode = false;
+                for (const Box &b : boxes)
+                    inNode = inNode || b.inside(x, y, 1);
+                stray += !inNode;
+            }
+        if (stray > 0)
+            faults.push_back(std::to_string(stray) + " drawn pixels belong to no arc and no node");
+        XDestroyImage(image);
+        return faults;
+    }
+
     sb::TempDir folder{"link-gestures"};
     std::string path;
     Dumped out0;
@@ -240,6 +326,38 @@ TEST_F(LinkGestures, DeleteLinkOnASelectedArc) {
     saveAndReadBack(withEdits({"scene_0>obj_1"}, {}));
     open(path);
     EXPECT_FALSE(arcs().count("scene_0>obj_1")) << "the second Open shows the saved links";
+}
+
+// After each kind of link edit the picture has what a fresh Open of the saved file has: no arc
+// through a node, every arc ending in an arrowhead at its child, no line left of an arc that went.
+TEST_F(LinkGestures, EveryLinkEditLeavesThePictureOfAFreshOpen) {
+    using Faults = std::vector<std::string>;
+    ASSERT_EQ(pictureFaults(), Faults{}) << "the picture of the Open";
+    const std::function<void()> edits[] = {
+        [&] { drawArc("obj_1", "shape_0"); },
+        [&] { drawArc("obj_2", "mat_0"); },
+        [&] { moveEnd("obj_0", "mat_0", true, "mat_1"); },
+        [&] { moveEnd("mat_1", "tex_1", false, "mat_0"); },
+        [&] { moveEnd("obj_1", "mat_1", false, "obj_2"); },
+        [&] {
+            click(middle("scene_0", "obj_1"));
+            choose("Delete Link");
+        },
+    };
+    int n = 0;
+    for (const auto &edit : edits) {
+        size_t posted = script.log().size();
+        edit();
+        EXPECT_EQ(script.log().size(), posted) << "edit " << n << " was refused: " << lastWarning();
+        EXPECT_EQ(pictureFaults(), Faults{}) << "after edit " << n;
+        ++n;
+    }
+    std::set<std::string> edited = arcs();
+    script.add(VkDialogManager::OK);
+    choose("Save");
+    open(path);
+    EXPECT_EQ(arcs(), edited);
+    EXPECT_EQ(pictureFaults(), Faults{}) << "the saved file opened afresh";
 }
 
 TEST_F(LinkGestures, RefusedGesturesWarnAndChangeNothing) {

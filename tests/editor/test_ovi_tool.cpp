@@ -630,6 +630,17 @@ TEST_F(OviTool, SetOutputDirectoryTakesTheFolderAndRefusesOneTooLong) {
     choose("Set Output Directory");
     EXPECT_STREQ(ngops.dirname, (out.string() + "/").c_str());
 
+    // A folder picked is the output directory itself; the output file keeps its name.
+    fs::create_directories(root / "picked");
+    for (std::string picked : {(root / "picked").string(), (root / "picked").string() + "/"}) {
+        script.addFile(picked);
+        choose("Set Output Directory");
+        EXPECT_STREQ(ngops.dirname, ((root / "picked").string() + "/").c_str()) << picked;
+        EXPECT_STREQ(ngops.outputfile, "scene.c");
+    }
+    EXPECT_EQ(script.unexpected(), 0) << "the folder ends the choice";
+    set_opt_field(ngops.dirname, out.string() + "/");
+
     std::string longDir = "/" + std::string(300, 'd') + "/";
     script.addFile(longDir + "x.c");
     script.add(VkDialogManager::OK);
