@@ -187,18 +187,27 @@ protected:
     // (an arc running through a node other than its two, an arc without an arrowhead at its
     // child, a drawn pixel of the background that no arc explains).
     std::vector<std::string> pictureFaults() {
+        // Of the 49 pixels around a point 5 pixels inside an arc's tip, an arrowhead fills at
+        // least this many; a line alone fills about 7.
+        const int minHeadPixels = 20;
         settle();
         Widget g = graphWidget();
         Display *dpy = XtDisplay(g);
         XWindowAttributes wa;
         XGetWindowAttributes(dpy, XtWindow(g), &wa);
-        XImage *image = XGetImage(dpy, XtWindow(g), 0, 0, unsigned(wa.width), unsigned(wa.height), AllPlanes, ZPixmap);
+        // Only the part the scrolled view shows can be read: [left, right) by [top, bottom).
+        Widget clip = XtParent(g);
+        const int left = std::max(0, -g->core.x), top = std::max(0, -g->core.y);
+        const int right = std::min(wa.width, clip->core.width - g->core.x);
+        const int bottom = std::min(wa.height, clip->core.height - g->core.y);
+        XImage *image = XGetImage(dpy, XtWindow(g), left, top, unsigned(right - left), unsigned(bottom - top),
+                                  AllPlanes, ZPixmap);
         std::vector<std::string> faults;
         if (!image)
             return {"the graph's window could not be read"};
+        auto shown = [&](int x, int y) { return x >= left && y >= top && x < right && y < bottom; };
         auto drawn = [&](int x, int y) {
-            return x >= 0 && y >= 0 && x < wa.width && y < wa.height &&
-                   XGetPixel(image, x, y) != g->core.background_pixel;
+            return shown(x, y) && XGetPixel(image, x - left, y - top) != g->core.background_pixel;
         };
         struct Box {
             Widget w;
@@ -246,7 +255,7 @@ protected:
             for (int y = cy - 3; y <= cy + 3; ++y)
                 for (int x = cx - 3; x <= cx + 3; ++x)
                     filled += drawn(x, y);
-            if (filled < 20)
+            if (shown(cx - 3, cy - 3) && shown(cx + 3, cy + 3) && filled < minHeadPixels)
                 faults.push_back(name + " has no arrowhead at its child (" + std::to_string(filled) + " pixels)");
             for (int y = tip.y - 14; y <= tip.y + 14; ++y)
                 for (int x = tip.x - 14; x <= tip.x + 14; ++x)
@@ -254,8 +263,8 @@ protected:
                         near[size_t(y)][size_t(x)] = true;
         }
         int stray = 0;
-        for (int y = 0; y < wa.height; ++y)
-            for (int x = 0; x < wa.width; ++x) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
                 if (!drawn(x, y) || near[size_t(y)][size_t(x)])
                     continue;
                 bool inNode = false;
@@ -358,6 +367,26 @@ TEST_F(LinkGestures, EveryLinkEditLeavesThePictureOfAFreshOpen) {
     open(path);
     EXPECT_EQ(arcs(), edited);
     EXPECT_EQ(pictureFaults(), Faults{}) << "the saved file opened afresh";
+}
+
+// The example with Edit Mode on: obj_1 dragged onto obj_9 makes obj_9 its child. No arc then runs
+// through a node, and the picture is that of the saved file opened afresh (on nodes as crowded as
+// the example's materials the heads are narrow, the same in both).
+TEST_F(LinkGestures, DraggingANodeOntoAnotherInTheExampleDrawsWhatAFreshOpenDraws) {
+    std::string example = folder.path("example.tavo");
+    writeBytes(example, readBytes(EXAMPLE_SCENE));
+    open(example);
+    path = example;
+    drawArc("obj_1", "obj_9");
+    ASSERT_TRUE(arcs().count("obj_1>obj_9")) << lastWarning();
+    std::vector<std::string> edited = pictureFaults();
+    for (const std::string &fault : edited)
+        EXPECT_EQ(fault.find("runs through a node"), std::string::npos) << fault;
+    script.add(VkDialogManager::OK);
+    choose("Save");
+    open(example);
+    EXPECT_TRUE(arcs().count("obj_1>obj_9"));
+    EXPECT_EQ(edited, pictureFaults()) << "the edited picture differs from the file opened afresh";
 }
 
 TEST_F(LinkGestures, RefusedGesturesWarnAndChangeNothing) {
