@@ -81,7 +81,8 @@ struct Outcome {
         if (status < 0)
             why = "could not be started";
         else if (status > 128)
-            why = "was ended by signal " + std::to_string(status - 128) + " (" + strsignal(status - 128) + ")";
+            why =
+                "was ended by signal " + std::to_string(status - 128) + " (" + strsignal(status - 128) + ")";
         else
             why = "exited with status " + std::to_string(status);
         return program + ": " + why + (tail.empty() ? "" : "\n" + tail);

@@ -60,7 +60,7 @@ void LightDialog::createDialog(Widget parent) {
     std::string count = "number of dir/pos lights = " + std::to_string(static_cast<int>(h.dir_light_num));
     item()->findItem(countRow)->setBaseText(count.c_str());
     item()->findItem(typeRow)->setBaseText(h.light_type == 0 ? "light type = Directional"
-                                                                  : "light type = Positional");
+                                                             : "light type = Positional");
 }
 
 std::string GraphWindow::lightChanged(VkPrefItem *item, u32 index) {

@@ -75,8 +75,10 @@ void LodDialog::createDialog(Widget parent) {
         VkPrefGroup *links = column(item(), linkColumn);
         for (u32 i = 0; dists && links && i < levels.count; ++i) {
             // As wide as the longest distance and object index their conversions print.
-            dists->addItem(new VkPrefText(levelName("lod_dist", i).c_str(), value_text_width(ValueKind::flt)));
-            links->addItem(new VkPrefText(levelName("lod_link", i).c_str(), value_text_width(ValueKind::dec)));
+            dists->addItem(
+                new VkPrefText(levelName("lod_dist", i).c_str(), value_text_width(ValueKind::flt)));
+            links->addItem(
+                new VkPrefText(levelName("lod_link", i).c_str(), value_text_width(ValueKind::dec)));
         }
         VkPrefDialog::createDialog(parent);
     });

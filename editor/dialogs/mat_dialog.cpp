@@ -71,12 +71,12 @@ constexpr const char *flagNames[] = {"usr_flag0", "usr_flag1", "usr_flag2", "usr
 
 // The rows the material's rules look for: the type radio and its console toggle, the block of
 // combiners with its two forms and their groups, the primitive colour and its texts.
-constexpr char typeRow[] = "mat_type", consoleToggle[] = "ovi", blockRow[] = "cc_g", sceneBlockRow[] = "cc_tavo",
-               consoleBlockRow[] = "cc_ovi", primRow[] = "prim_color";
+constexpr char typeRow[] = "mat_type", consoleToggle[] = "ovi", blockRow[] = "cc_g",
+               sceneBlockRow[] = "cc_tavo", consoleBlockRow[] = "cc_ovi", primRow[] = "prim_color";
 constexpr const char *ruleNames[] = {
-    typeRow,          consoleToggle,    blockRow,         sceneBlockRow,    consoleBlockRow, primRow,
-    sceneGroups[0],   sceneGroups[1],   sceneGroups[2],   sceneGroups[3],   consoleGroups[0], consoleGroups[1],
-    consoleGroups[2], consoleGroups[3], primTexts[0],     primTexts[1],     primTexts[2],    primTexts[3]};
+    typeRow,          consoleToggle,    blockRow,       sceneBlockRow,  consoleBlockRow,  primRow,
+    sceneGroups[0],   sceneGroups[1],   sceneGroups[2], sceneGroups[3], consoleGroups[0], consoleGroups[1],
+    consoleGroups[2], consoleGroups[3], primTexts[0],   primTexts[1],   primTexts[2],     primTexts[3]};
 
 // The rows of the table, appended in item list order.
 struct Table {

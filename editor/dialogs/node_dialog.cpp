@@ -182,7 +182,8 @@ struct BindingHandler {
 };
 
 // A toggle (bits, code): on as its test says; adds its value when on.
-template <bool (*on)(const Binding &b, u32 word)> constexpr BindingHandler toggleHandler = {
+template <bool (*on)(const Binding &b, u32 word)>
+constexpr BindingHandler toggleHandler = {
     [](const Bound &b, u32 word) {
         if (auto *toggle = dynamic_cast<VkPrefToggle *>(b.item))
             toggle->setValue(on(b.row.bind, word));
@@ -277,7 +278,8 @@ constexpr BindingHandler pairHandler = {
 
 // Indexed by Binding::Kind; `none` has no handler.
 constexpr const BindingHandler *handlers[] = {
-    nullptr, &toggleHandler<anyTestBit>, &textHandler, &optionHandler, &pairHandler, &toggleHandler<holdsCode>,
+    nullptr,      &toggleHandler<anyTestBit>, &textHandler, &optionHandler,
+    &pairHandler, &toggleHandler<holdsCode>,
 };
 static_assert(std::size(handlers) == Binding::code + 1, "a handler for every binding kind");
 
@@ -335,7 +337,8 @@ std::string collectRows(const DialogTable &table, VkPrefItem *top, const RecordW
         const ItemRow &row = rows[i];
         if (nests(row)) {
             if (VkPrefItem *inner = top->findItem(row.name))
-                if (std::string reason = collectRows(table, inner, rec, i + 1, rowsEnd(rows, i) - 1, out, first);
+                if (std::string reason =
+                        collectRows(table, inner, rec, i + 1, rowsEnd(rows, i) - 1, out, first);
                     !reason.empty())
                     return reason;
             continue;

@@ -15,8 +15,8 @@ constexpr u32 modeCodes[] = {0xD00000, 0xB00000, 0x900000, 0x700000, 0x500000, 0
 constexpr const char *cycleEntries[] = {"1 cycle", "2 cycle"};
 
 // The rows the trace tells apart.
-constexpr char groupRow[] = "group", priRow[] = "pri", renderRow[] = "render_pri", renderTypesRow[] = "render_pri_g",
-               billboardRow[] = "have_bd";
+constexpr char groupRow[] = "group", priRow[] = "pri", renderRow[] = "render_pri",
+               renderTypesRow[] = "render_pri_g", billboardRow[] = "have_bd";
 constexpr const char *ruleNames[] = {groupRow, priRow, renderRow, renderTypesRow, billboardRow};
 
 // obj_render_pri: the switch in bits 24 to 31 (any value above 0xFFFFFF shows "Ovi"), the mode code

@@ -25,7 +25,11 @@ using namespace node_dialog_test;
 sb::Bytes faultScene() {
     sb::SceneBuilder b;
     b.addCamera().name("eye").clip(1, 1000, 1, -1, 1, -1).perspective(45, 4.0f / 3, 1);
-    b.addLight(0).name("sun").ambient(0.1f, 0.2f, 0.3f).directional(1, 1, 1, 0, 0, 1).directional(1, 0, 0, 1, 0, 0);
+    b.addLight(0)
+        .name("sun")
+        .ambient(0.1f, 0.2f, 0.3f)
+        .directional(1, 1, 1, 0, 0, 1)
+        .directional(1, 0, 0, 1, 0, 0);
     b.addEnv().name("sky").fog(1, 0xc0d0e0ff, 3000, 900);
     b.addObject().name("cube").matLink(0);
     b.addMaterial().name("paint").prim(0.5f, 0.25f, 305.766f, 216.586f);
@@ -134,7 +138,8 @@ TEST_F(DialogFaults, ADoubleClickRaisesTheOpenDialog) {
     size_t dialogs = VkDialogManager::allDialogs().size();
     pointerClick(window->graph()->find("cam_0")->baseWidget(), 2);
     EXPECT_EQ(VkDialogManager::allDialogs().size(), dialogs) << "no second dialog of cam_0";
-    EXPECT_GT(stackingPlace(cam->shellWidget()), stackingPlace(obj->shellWidget())) << "cam_0's dialog is on top";
+    EXPECT_GT(stackingPlace(cam->shellWidget()), stackingPlace(obj->shellWidget()))
+        << "cam_0's dialog is on top";
     EXPECT_TRUE(cam->isPosted());
 }
 
@@ -156,7 +161,8 @@ TEST_F(DialogFaults, TextFieldsAreWideEnoughForTheirValues) {
     }
     struct Shown {
         const char *node, *item, *value;
-    } shown[] = {{"env_0", "fog_color", "c0d0e0ff"}, {"cam_0", "aspect", "1.33333"}, {"obj_0", "render_type0", "0"}};
+    } shown[] = {
+        {"env_0", "fog_color", "c0d0e0ff"}, {"cam_0", "aspect", "1.33333"}, {"obj_0", "render_type0", "0"}};
     for (const Shown &s : shown) {
         VkPrefDialog *dialog = openDialog(s.node);
         ASSERT_NE(dialog, nullptr);
@@ -183,7 +189,8 @@ TEST_F(DialogFaults, TheLightDialogLabelsEachValueOnce) {
     ASSERT_NE(dialog, nullptr);
     struct Label {
         const char *item, *text;
-    } labels[] = {{"dir_light_num", "number of dir/pos lights = 2"}, {"light_type", "light type = Directional"}};
+    } labels[] = {{"dir_light_num", "number of dir/pos lights = 2"},
+                  {"light_type", "light type = Directional"}};
     for (const Label &l : labels) {
         VkPrefItem *item = dialog->item()->findItem(l.item);
         ASSERT_NE(item, nullptr);

@@ -45,7 +45,8 @@ TEST(DialogTables, EveryKindsRulesNameItsRowsAndEveryItemFindsItsOwnRow) {
                 continue;
             rows.insert(row.name);
             if (row.bind.kind != Binding::none)
-                EXPECT_NE(kind_of(t.kind).field(row.bind.field), nullptr) << row.name << ": " << row.bind.field;
+                EXPECT_NE(kind_of(t.kind).field(row.bind.field), nullptr)
+                    << row.name << ": " << row.bind.field;
         }
         for (const char *rule : t.names.rules)
             EXPECT_TRUE(rows.count(rule)) << "a rule looks for the row " << rule << ", which the table lacks";
@@ -59,7 +60,8 @@ TEST(DialogTables, EveryKindsRulesNameItsRowsAndEveryItemFindsItsOwnRow) {
                 EXPECT_TRUE(nameMatches(t.names.title, name, "title")) << name;
                 continue;
             }
-            EXPECT_FALSE(nameMatches(t.names.title, name, "title")) << name << " would be taken for the name row";
+            EXPECT_FALSE(nameMatches(t.names.title, name, "title"))
+                << name << " would be taken for the name row";
             std::string first;
             for (const std::string &row : top)
                 if (t.is(name, row.c_str())) {

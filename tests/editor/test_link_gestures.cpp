@@ -233,7 +233,8 @@ protected:
                 int steps = int(std::max(std::fabs(dx), std::fabs(dy))) + 1;
                 bool crossed = false;
                 for (int k = 0; k <= steps; ++k) {
-                    int x = int(std::lround(p[i - 1].x + dx * k / steps)), y = int(std::lround(p[i - 1].y + dy * k / steps));
+                    int x = int(std::lround(p[i - 1].x + dx * k / steps)),
+                        y = int(std::lround(p[i - 1].y + dy * k / steps));
                     for (int ny = y - 3; ny <= y + 3; ++ny)
                         for (int nx = x - 3; nx <= x + 3; ++nx)
                             if (nx >= 0 && ny >= 0 && nx < wa.width && ny < wa.height)
@@ -256,7 +257,8 @@ protected:
                 for (int x = cx - 3; x <= cx + 3; ++x)
                     filled += drawn(x, y);
             if (shown(cx - 3, cy - 3) && shown(cx + 3, cy + 3) && filled < minHeadPixels)
-                faults.push_back(name + " has no arrowhead at its child (" + std::to_string(filled) + " pixels)");
+                faults.push_back(name + " has no arrowhead at its child (" + std::to_string(filled) +
+                                 " pixels)");
             for (int y = tip.y - 14; y <= tip.y + 14; ++y)
                 for (int x = tip.x - 14; x <= tip.x + 14; ++x)
                     if (x >= 0 && y >= 0 && x < wa.width && y < wa.height)

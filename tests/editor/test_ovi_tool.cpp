@@ -424,7 +424,8 @@ TEST_F(OviTool, PreviewsRunTheirCommandsAndWarnOnFailure) {
         {"Ovicon preview(Emu-Board)",
          {"tavobake", "make"},
          {"tavobake", "make"},
-         "Can't make Ovi data.\ntavobake: exited with status 2\nmake: exited with status 2\nmake: no rule for model.o"},
+         "Can't make Ovi data.\ntavobake: exited with status 2\nmake: exited with status 2\nmake: no rule "
+         "for model.o"},
         {"Ovicon preview(IS)", {}, {"tavobake", "make", "trevask", "murn"}, nullptr},
         {"Ovicon preview(IS)",
          {"make"},
@@ -477,7 +478,6 @@ TEST_F(OviTool, PreviewsRunTheirCommandsAndWarnOnFailure) {
         }
         int status;
         EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << "a child process is left behind";
-
 
         std::vector<VkPostedDialog> log(script.log().begin() + long(posted), script.log().end());
         ASSERT_FALSE(log.empty());
@@ -596,14 +596,16 @@ TEST_F(OviTool, CancelledOptionsRunNothingAndTheConversionReportsItsOutcome) {
     EXPECT_FALSE(fs::exists(prev / "tavopv"));
 
     struct Case {
-        const char *status;   // STANDIN_STATUS_tavobake
+        const char *status;    // STANDIN_STATUS_tavobake
         const char *complaint; // STANDIN_STDERR_tavobake
         std::string kind, report;
     } cases[] = {
-        {"3", "tavobake: line 1\ntavobake: no such object tree",
-         "warning", "Can't convert the scene.\ntavobake: exited with status 3\ntavobake: line 1\ntavobake: no such object tree"},
+        {"3", "tavobake: line 1\ntavobake: no such object tree", "warning",
+         "Can't convert the scene.\ntavobake: exited with status 3\ntavobake: line 1\ntavobake: no such "
+         "object tree"},
         {"137", "", "warning", "Can't convert the scene.\ntavobake: was ended by signal 9 (Killed)"},
-        {"0", "tavobake: a note", "information", "The scene was converted into " + out.string() + "/scene.c."},
+        {"0", "tavobake: a note", "information",
+         "The scene was converted into " + out.string() + "/scene.c."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.status);
@@ -618,7 +620,8 @@ TEST_F(OviTool, CancelledOptionsRunNothingAndTheConversionReportsItsOutcome) {
         EXPECT_EQ(standinNames(), Strings{"tavobake"});
         EXPECT_EQ(script.log().back().kind, c.kind);
         EXPECT_EQ(script.log().back().message, c.report);
-        EXPECT_NE(err.find(c.complaint), std::string::npos) << "the converter's own output still shows: " << err;
+        EXPECT_NE(err.find(c.complaint), std::string::npos)
+            << "the converter's own output still shows: " << err;
     }
     unsetenv("STANDIN_STATUS_tavobake");
     unsetenv("STANDIN_STDERR_tavobake");
