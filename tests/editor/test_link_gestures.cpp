@@ -382,6 +382,11 @@ TEST_F(LinkGestures, DraggingANodeOntoAnotherInTheExampleDrawsWhatAFreshOpenDraw
     drawArc("obj_1", "obj_9");
     ASSERT_TRUE(arcs().count("obj_1>obj_9")) << lastWarning();
     std::vector<std::string> edited = pictureFaults();
+    // In the test's working folder, to be looked at.
+    std::string error;
+    EXPECT_TRUE(VkScreenshot::saveWindow(theApplication->display(), XtWindow(window->shellWidget()),
+                                         "example-after-drag.png", error))
+        << error;
     for (const std::string &fault : edited)
         EXPECT_EQ(fault.find("runs through a node"), std::string::npos) << fault;
     script.add(VkDialogManager::OK);
