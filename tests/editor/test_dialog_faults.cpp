@@ -59,6 +59,19 @@ protected:
         XMoveWindow(XtDisplay(shell), XtWindow(shell), 920, y);
         settle();
     }
+    void closeAsTheWindowManagerDoes(VkPrefDialog *dialog) {
+        Widget shell = dialog->shellWidget();
+        Display *dpy = XtDisplay(shell);
+        XClientMessageEvent message{};
+        message.type = ClientMessage;
+        message.window = XtWindow(shell);
+        message.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+        message.format = 32;
+        message.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+        message.data.l[1] = CurrentTime;
+        XSendEvent(dpy, XtWindow(shell), False, NoEventMask, reinterpret_cast<XEvent *>(&message));
+        settle();
+    }
     std::vector<std::string> questions() const {
         std::vector<std::string> all;
         for (const VkPostedDialog &d : script.log())
@@ -84,7 +97,8 @@ protected:
 };
 
 // OK and Return with a value typed since the last Apply: the question first; Cancel keeps the
-// dialog and the value, OK closes it and stores nothing. After an Apply, OK asks nothing.
+// dialog and the value, OK closes it and stores nothing. After an Apply, OK asks nothing; Cancel
+// and the window's close discard without a question.
 TEST_F(DialogFaults, OkOrReturnWithValuesNotAppliedAsksBeforeDiscarding) {
     VkPrefDialog *dialog = doubleClickNode("cam_0");
     ASSERT_NE(dialog, nullptr);
@@ -116,6 +130,12 @@ TEST_F(DialogFaults, OkOrReturnWithValuesNotAppliedAsksBeforeDiscarding) {
     pointerType(find<VkPrefText>(third, "far"), "600");
     third->pressButton(VkDialogManager::CANCEL);
     settle();
+    // Closed by the window manager's message, as its close button sends it.
+    VkPrefDialog *fourth = doubleClickNode("cam_0");
+    ASSERT_NE(fourth, nullptr);
+    pointerType(find<VkPrefText>(fourth, "far"), "700");
+    closeAsTheWindowManagerDoes(fourth);
+    EXPECT_FALSE(fourth->isPosted());
     EXPECT_EQ(questions().size(), 2u);
     EXPECT_EQ(script.unexpected(), 0);
     save();
