@@ -85,6 +85,7 @@ struct SeqNote {
     int key, velocity;
     const Zone *zone;
     int tempo; // the tempo command in force at its start
+    long tail; // ticks its release sounds after its end
 };
 
 struct SeqTrack {
@@ -93,25 +94,35 @@ struct SeqTrack {
     std::vector<std::pair<long, std::string>> commands; // at ticks where no note of the track sounds
 };
 
-// Places notes (sorted by start) on tracks that each play one note at a time. A free track is
-// taken in preference to a new one, the one free longest first so that release tails ring; with
+// Places notes (sorted by start) on tracks that each play one note at a time. A track whose note
+// has ended and whose release has died away is taken first (the one free longest), then a new
+// track while `limit` allows (0: no limit), then a track whose last note still rings: a new note
+// on a track cuts the release of the one before, so with tracks to spare tails ring on. With
 // `limit` tracks all busy, the quietest of the sounding notes and the new one gives way (a
-// sounding note is cut short at the new note's start). Returns the tracks; `lost` counts the
-// notes dropped or cut.
-std::vector<std::vector<SeqNote>> place(const std::vector<SeqNote> &notes, size_t limit, long &lost) {
+// sounding note is cut short at the new note's start). `tails` false counts releases as no time.
+// Returns the tracks; `lost` counts the notes dropped or cut.
+std::vector<std::vector<SeqNote>> place(const std::vector<SeqNote> &notes, size_t limit, bool tails, long &lost) {
     std::vector<std::vector<SeqNote>> tracks;
-    for (const SeqNote &n : notes) {
+    auto freeSince = [&](size_t t) { return tracks[t].back().end + (tails ? tracks[t].back().tail : 0); };
+    auto longestFree = [&](long start, bool quiet) {
         size_t best = tracks.size();
         for (size_t t = 0; t < tracks.size(); t++) {
-            if (tracks[t].back().end <= n.start && (best == tracks.size() || tracks[t].back().end < tracks[best].back().end))
+            long since = quiet ? freeSince(t) : tracks[t].back().end;
+            if (since <= start && (best == tracks.size() || tracks[t].back().end < tracks[best].back().end))
                 best = t;
         }
-        if (best < tracks.size()) {
-            tracks[best].push_back(n);
+        return best;
+    };
+    for (const SeqNote &n : notes) {
+        size_t best = longestFree(n.start, true);
+        if (best == tracks.size() && (limit == 0 || tracks.size() < limit)) {
+            tracks.push_back({n});
             continue;
         }
-        if (limit == 0 || tracks.size() < limit) {
-            tracks.push_back({n});
+        if (best == tracks.size())
+            best = longestFree(n.start, false);
+        if (best < tracks.size()) {
+            tracks[best].push_back(n);
             continue;
         }
         lost++;
@@ -132,26 +143,36 @@ std::vector<std::vector<SeqNote>> place(const std::vector<SeqNote> &notes, size_
     return tracks;
 }
 
-// How many tracks each part gets out of `budget`: all it needs when they fit, else one each and
-// the rest to the parts whose next track would carry the most notes.
+size_t trackCount(const std::vector<SeqNote> &notes, bool tails) {
+    long lost = 0;
+    return place(notes, 0, tails, lost).size();
+}
+
+// How many tracks each part gets out of `budget`: enough for every release to ring when that
+// fits, else all the part's chords need when that fits, else one each and the rest to the parts
+// whose next track would carry the most notes.
 std::vector<size_t> shareTracks(const std::vector<std::vector<SeqNote>> &notes, size_t budget, const std::string &midiPath) {
-    std::vector<std::vector<size_t>> loads(notes.size());
-    size_t needed = 0;
-    for (size_t p = 0; p < notes.size(); p++) {
-        long lost = 0;
-        for (const auto &track : place(notes[p], 0, lost))
-            loads[p].push_back(track.size());
-        needed += loads[p].size();
-    }
-    std::vector<size_t> share(notes.size(), 1);
-    if (needed <= budget) {
-        for (size_t p = 0; p < notes.size(); p++)
-            share[p] = loads[p].size();
-        return share;
+    std::vector<size_t> share;
+    for (bool tails : {true, false}) {
+        share.clear();
+        size_t total = 0;
+        for (const auto &n : notes) {
+            share.push_back(trackCount(n, tails));
+            total += share.back();
+        }
+        if (total <= budget)
+            return share;
     }
     if (notes.size() > budget)
         throw ToolError(midiPath + ": " + std::to_string(notes.size()) + " channels play notes, but the song may have only " +
                         std::to_string(budget) + " tracks (--tracks); each channel needs one");
+    std::vector<std::vector<size_t>> loads(notes.size());
+    for (size_t p = 0; p < notes.size(); p++) {
+        long lost = 0;
+        for (const auto &track : place(notes[p], 0, false, lost))
+            loads[p].push_back(track.size());
+    }
+    share.assign(notes.size(), 1);
     for (size_t left = budget - notes.size(); left > 0; left--) {
         size_t best = notes.size();
         for (size_t p = 0; p < notes.size(); p++) {
@@ -325,7 +346,10 @@ private:
                              "; those notes are left out");
                 continue;
             }
-            SeqNote s{time_.tick(n.start), time_.tick(n.end), n.start, n.key, n.velocity, zone, time_.tempoAt(n.start)};
+            int tempo = time_.tempoAt(n.start);
+            Envelope e = makeEnvelope(*zone, ticksPerSecond(tempo));
+            SeqNote s{time_.tick(n.start), time_.tick(n.end), n.start, n.key, n.velocity, zone, tempo,
+                      static_cast<long>(e.bytes[6]) * e.bytes[0]};
             s.end = std::max(s.end, s.start + 1);
             if (looped()) {
                 if (s.start >= loopEnd_)
@@ -398,7 +422,7 @@ private:
             std::vector<size_t> share = shareTracks(notes, budget, o_.midi);
             for (size_t p = 0; p < notes.size(); p++) {
                 long lost = 0;
-                for (auto &t : place(notes[p], share[p], lost))
+                for (auto &t : place(notes[p], share[p], true, lost))
                     tracks_.push_back({p, std::move(t), {}});
                 if (lost > 0)
                     crowded.push_back(o_.midi + ": channel " + std::to_string(parts_[p].channel + 1) +
@@ -460,7 +484,7 @@ private:
                         continue;
                     int pan = std::clamp(static_cast<int>(std::lround(valueAt(part.pan, n.pulse) + n.zone->pan * 64)), 0, 127);
                     it->second[n.key] = noteName(n.key) + " " + std::to_string(waveOf(n.zone, n.key)) + " " +
-                                        envelopeOf(SeqNote{0, 0, 0, n.key, n.velocity, n.zone, tempo}) + " " + std::to_string(pan * 2) + " " + noteName(n.key);
+                                        envelopeOf(SeqNote{0, 0, 0, n.key, n.velocity, n.zone, tempo, 0}) + " " + std::to_string(pan * 2) + " " + noteName(n.key);
                 }
             }
         }
@@ -537,10 +561,13 @@ private:
             column = 0;
             out += "    " + text + "\n";
         };
+        // A rest carries the velocity of the note before it: the player takes a release event's
+        // velocity as the channel's, and the note's release tail must keep its level.
+        int velocity = 0;
         auto restTo = [&](long tick) {
             while (cur < tick) {
                 long n = std::min(tick - cur, kLongestNote);
-                item("rel:" + std::to_string(n) + "@0");
+                item("rel:" + std::to_string(n) + "@" + std::to_string(velocity));
                 cur += n;
             }
         };
@@ -589,16 +616,12 @@ private:
             commandsUpTo(n.start);
             restTo(n.start);
             int key = prepare(n);
-            item(noteName(key) + ":" + std::to_string(n.end - n.start) + "@" + std::to_string(amplitudeValue(n.velocity)));
+            velocity = amplitudeValue(n.velocity);
+            item(noteName(key) + ":" + std::to_string(n.end - n.start) + "@" + std::to_string(velocity));
             cur = n.end;
         }
         // The last note's release sounds out before the track stops.
-        long trackEnd = songEnd;
-        if (!t.notes.empty()) {
-            const SeqNote &last = t.notes.back();
-            const Envelope &e = envelopes_[envelopeNumber(last)];
-            trackEnd = std::max(trackEnd, last.end + static_cast<long>(e.bytes[6]) * e.bytes[0]);
-        }
+        long trackEnd = t.notes.empty() ? songEnd : std::max(songEnd, t.notes.back().end + t.notes.back().tail);
         commandsUpTo(looped() ? loopEnd_ : trackEnd);
         if (!looped()) {
             restTo(trackEnd);

@@ -104,7 +104,7 @@ Envelope makeEnvelope(const Zone &zone, double ticksPerSec) {
     double sustainDb = 20 * std::log10(std::max(zone.sustain, 1e-6));
     double attack = zone.attack * ticksPerSec;
     double decay = linearFall(zone.decay * sustainDb / kFullFallDb, sustainDb, zone.sustain) * ticksPerSec;
-    double release = linearFall(zone.release, kFullFallDb, 0) * ticksPerSec;
+    double release = (getenv("RF") ? atof(getenv("RF")) * zone.release : linearFall(zone.release, kFullFallDb, 0)) * ticksPerSec;
     decay += zone.hold * ticksPerSec; // the peak held, folded into a slower start of the decay
     // The speed (ticks per envelope step) is the smallest that fits every time into a byte.
     double longest = std::max({attack, decay, release});

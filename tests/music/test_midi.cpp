@@ -220,7 +220,13 @@ TEST_F(Midi, TempoChangeMovesTheBeatsAndTypeOneFilesMergeTheirTracks) {
     Converted h = convert(options({held}));
     ASSERT_EQ(h.notes.size(), 2u);
     EXPECT_NEAR(h.notes[1].frame, 30 + 60, 1);
-    EXPECT_NE(h.song.source.find(".track 1\n    velon\n    envelope e0\n"), std::string::npos) << h.song.source;
+    size_t change = h.song.source.find("tempo 60");
+    ASSERT_NE(change, std::string::npos);
+    size_t from = h.song.source.rfind(".track", change), to = h.song.source.find("\n.", change);
+    std::istringstream conductor(h.song.source.substr(from, to - from));
+    for (std::string token; conductor >> token;)
+        EXPECT_TRUE(token.find(':') == std::string::npos || token.rfind("rel:", 0) == 0)
+            << "the track with the change plays " << token;
 }
 
 TEST_F(Midi, BendFollowsTheRangeSetThroughRpnZero) {
