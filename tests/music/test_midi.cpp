@@ -223,8 +223,8 @@ TEST_F(Midi, TempoChangeMovesTheBeatsAndTypeOneFilesMergeTheirTracks) {
     size_t change = h.song.source.find("tempo 60");
     ASSERT_NE(change, std::string::npos);
     size_t from = h.song.source.rfind(".track", change), to = h.song.source.find("\n.", change);
-    std::istringstream conductor(h.song.source.substr(from, to - from));
-    for (std::string token; conductor >> token;)
+    std::istringstream section(h.song.source.substr(from, to - from));
+    for (std::string token; section >> token;)
         EXPECT_TRUE(token.find(':') == std::string::npos || token.rfind("rel:", 0) == 0)
             << "the track with the change plays " << token;
 }
