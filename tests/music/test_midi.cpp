@@ -216,10 +216,10 @@ TEST_F(Midi, TempoChangeMovesTheBeatsAndTypeOneFilesMergeTheirTracks) {
     // A change while every track sounds gets a conductor track of its own.
     std::vector<Event> held{tempo(0, 120), tempo(kBeat, 60)};
     note(held, 0, 2 * kBeat, 0, 60, 100);
-    note(held, 2 * kBeat, kBeat, 0, 62, 100);
+    note(held, 4 * kBeat, kBeat, 0, 62, 100);
     Converted h = convert(options({held}));
     ASSERT_EQ(h.notes.size(), 2u);
-    EXPECT_NEAR(h.notes[1].frame, 30 + 60, 1);
+    EXPECT_NEAR(h.notes[1].frame, 30 + 3 * 60, 1);
     size_t change = h.song.source.find("tempo 60");
     ASSERT_NE(change, std::string::npos);
     size_t from = h.song.source.rfind(".track", change), to = h.song.source.find("\n.", change);
