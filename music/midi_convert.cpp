@@ -37,16 +37,23 @@ constexpr long kTrackTail = 64;               // volume and bend entries beyond 
 constexpr int kReleaseKey = kReleaseNote;
 
 // MIDI pulses to sequencer ticks. Each tempo of the file becomes a tempo command T proportional to
-// its beats per minute (T = BPM unless the song is faster than 255); each event's tick is placed
-// from its time under the tempo commands as the player will really run them, so the integer
-// tempos and the player's integer clock steps do not add up to an error over the song.
+// its beats per minute (T = BPM unless the song is faster than 255). Ticks are not counted at the
+// tempo's nominal rate but from the player's own clock, run by run: the clock grows by its integer
+// step every frame, a note is read in the first frame whose clock has passed the note's tick, and
+// a tempo command changes the step only from the frame after the one that read it. So each event
+// gets the tick that the player reads in the frame nearest the event's time, and neither the
+// integer steps nor the frame a tempo change lands in add up to an error over the song.
 class TimeBase {
 public:
     struct Segment {
         long pulse;
-        double tick;
-        double ticksPerPulse;
-        int tempo;
+        double seconds;         // the file's time at its start
+        double secondsPerPulse;
+        int tempo;              // its tempo command
+        long run;               // the frame in which the player reads the command
+        long clock;             // the clock after that frame
+        long step;              // the clock step from the next frame on
+        long tick;              // where the command stands in the tracks
     };
 
     explicit TimeBase(const MidiFile &file) {
@@ -54,24 +61,48 @@ public:
         for (const Tempo &t : file.tempos)
             fastest = std::max(fastest, 6e7 / t.usPerQuarter);
         double scale = fastest > 255 ? 255 / fastest : 1;
-        double tick = 0;
         for (const Tempo &t : file.tempos) {
-            int tempo = std::clamp(static_cast<int>(std::lround(6e7 / t.usPerQuarter * scale)), 1, 255);
-            if (!segments_.empty())
-                tick += (t.pulse - segments_.back().pulse) * segments_.back().ticksPerPulse;
-            segments_.push_back({t.pulse, tick, t.usPerQuarter / 1e6 / file.ppqn * ticksPerSecond(tempo), tempo});
+            Segment s{t.pulse, 0, t.usPerQuarter / 1e6 / file.ppqn, 0, 0, kDefaultStep, 0, 0};
+            s.tempo = std::clamp(static_cast<int>(std::lround(6e7 / t.usPerQuarter * scale)), 1, 255);
+            if (!segments_.empty()) {
+                const Segment &prev = segments_.back();
+                s.seconds = prev.seconds + (t.pulse - prev.pulse) * prev.secondsPerPulse;
+                s.run = std::max(prev.run, std::lround(s.seconds * kFramesPerSecond));
+                s.clock = prev.clock + (s.run - prev.run) * prev.step;
+                s.tick = firstTick(s.run);
+            }
+            s.step = stepOf(s.tempo);
+            segments_.push_back(s);
         }
     }
 
-    long tick(long pulse) const {
-        const Segment &s = at(pulse);
-        return std::lround(s.tick + (pulse - s.pulse) * s.ticksPerPulse);
+    long tick(long pulse) const { return firstTick(run(pulse)); }
+    // The frame nearest the pulse's time.
+    long run(long pulse) const {
+        const Segment &s = byPulse(pulse);
+        return std::lround((s.seconds + (pulse - s.pulse) * s.secondsPerPulse) * kFramesPerSecond);
     }
-    int tempoAt(long pulse) const { return at(pulse).tempo; }
+    // The first tick read in frame `run`: the one just past the clock of the frame before.
+    long firstTick(long run) const { return (clock(run - 1) + 255) / 256; }
+    int tempoAt(long pulse) const { return byPulse(pulse).tempo; }
     const std::vector<Segment> &segments() const { return segments_; }
 
 private:
-    const Segment &at(long pulse) const {
+    static constexpr long kFramesPerSecond = 60;
+    static constexpr long kDefaultStep = 24576 / kFramesPerSecond; // the player's step before a tempo
+    static long stepOf(int tempo) { return static_cast<long>(tempo) * 24576 / 120 / kFramesPerSecond; }
+
+    // The clock after frame `run` (frame 0 advances at the default step and reads the first tempo).
+    long clock(long run) const {
+        if (run < 0)
+            return 0;
+        const Segment *s = &segments_.front();
+        for (const Segment &seg : segments_)
+            if (seg.run <= run)
+                s = &seg;
+        return s->clock + (run - s->run) * s->step;
+    }
+    const Segment &byPulse(long pulse) const {
         auto after = std::upper_bound(segments_.begin(), segments_.end(), pulse,
                                       [](long p, const Segment &s) { return p < s.pulse; });
         return after == segments_.begin() ? segments_.front() : *(after - 1);
@@ -393,7 +424,7 @@ private:
     std::vector<std::pair<long, int>> tempoChanges() const {
         std::vector<std::pair<long, int>> out;
         for (const TimeBase::Segment &s : time_.segments()) {
-            long tick = std::lround(s.tick);
+            long tick = s.tick;
             if (looped() && tick >= loopEnd_)
                 break;
             if (!out.empty() && out.back().first == tick)
@@ -431,11 +462,15 @@ private:
                                       " quieter notes were left out or cut short (--tracks " +
                                       std::to_string(o_.tracks) + ")");
             }
+            for (SeqTrack &t : tracks_)
+                startEarlyOnSoundingVoices(t);
             for (const auto &[tick, tempo] : tempos) {
                 std::string command = "tempo " + std::to_string(tempo);
-                auto host = std::find_if(tracks_.begin(), tracks_.end(),
+                // The last track between notes: a tempo command changes every channel's step, and
+                // the channels after the one that reads it take the new step in the same frame.
+                auto host = std::find_if(tracks_.rbegin(), tracks_.rend(),
                                          [&](const SeqTrack &t) { return !soundsAt(t, tick); });
-                if (host == tracks_.end())
+                if (host == tracks_.rend())
                     conductor_.push_back({tick, command});
                 else
                     host->commands.push_back({tick, command});
@@ -450,6 +485,22 @@ private:
                 throw ToolError(o_.midi + ": needs a track of its own for its tempo changes, but --tracks " +
                                 std::to_string(o_.tracks) + " leaves none");
             tracks_.push_back({parts_.size(), {}, conductor_});
+        }
+    }
+
+    // A note on a voice that still sounds (its last note's release has not died away) starts a
+    // frame late: the player first fades the old sound out over one frame. Such a note is read a
+    // frame earlier, so that it sounds when the file says.
+    void startEarlyOnSoundingVoices(SeqTrack &t) const {
+        for (size_t i = 1; i < t.notes.size(); i++) {
+            SeqNote &prev = t.notes[i - 1], &n = t.notes[i];
+            if (prev.end + prev.tail <= n.start)
+                continue;
+            long earlier = time_.firstTick(time_.run(n.pulse) - 1);
+            if (earlier <= prev.start || (looped() && n.start >= loopStart_ && earlier < loopStart_))
+                continue;
+            n.start = earlier;
+            prev.end = std::min(prev.end, earlier);
         }
     }
 

@@ -31,14 +31,18 @@ std::int16_t toPcm(float v) {
 }
 
 // Time for a level that falls linearly in decibels (the SoundFont's decay and release) from 1 to
-// `floor` over `seconds`, as a straight amplitude ramp that passes the curve's midpoint level at the
-// same moment: the sequencer's envelope falls linearly in amplitude.
+// `floor` over `seconds`, as the straight amplitude ramp of the sequencer's envelope. The ramp
+// passes the level three quarters of the way down (-12 dB for a release) when the curve does: a
+// ramp matched at the halfway level ends its tails audibly sooner than the curve, one matched
+// lower holds them too loud for too long (bench/midi.sh compares both ways against a desktop
+// synthesizer; this point gave the closest lengths and onsets).
 double linearFall(double seconds, double floorDb, double floor) {
     if (seconds <= 0 || floorDb >= 0)
         return 0;
-    double middle = (1 + floor) / 2;
-    double atMiddle = seconds * (20 * std::log10(middle)) / floorDb;
-    return 2 * atMiddle;
+    constexpr double kLeft = 0.25; // of the fall, where ramp and curve meet
+    double level = floor + kLeft * (1 - floor);
+    double at = seconds * (20 * std::log10(level)) / floorDb;
+    return at / (1 - kLeft);
 }
 
 // The SoundFont measures a decay or release as the time of a 100 dB fall.
@@ -104,16 +108,19 @@ Envelope makeEnvelope(const Zone &zone, double ticksPerSec) {
     double sustainDb = 20 * std::log10(std::max(zone.sustain, 1e-6));
     double attack = zone.attack * ticksPerSec;
     double decay = linearFall(zone.decay * sustainDb / kFullFallDb, sustainDb, zone.sustain) * ticksPerSec;
-    double release = (getenv("RF") ? atof(getenv("RF")) * zone.release : linearFall(zone.release, kFullFallDb, 0)) * ticksPerSec;
+    double release = linearFall(zone.release, kFullFallDb, 0) * ticksPerSec;
     decay += zone.hold * ticksPerSec; // the peak held, folded into a slower start of the decay
     // The speed (ticks per envelope step) is the smallest that fits every time into a byte.
     double longest = std::max({attack, decay, release});
     int speed = std::clamp(static_cast<int>(std::ceil(longest / 255.0)), 1, 255);
     auto units = [&](double ticks) { return static_cast<std::uint8_t>(std::clamp(std::lround(ticks / speed), 0L, 255L)); };
+    // Without an attack the note starts at its peak: the player's first envelope step comes only
+    // after `speed` frames, and a start at 0 would hold the note silent until then.
+    std::uint8_t attackUnits = units(attack);
     Envelope e{};
     e.bytes = {static_cast<std::uint8_t>(speed),
-               0,
-               units(attack),
+               attackUnits == 0 ? static_cast<std::uint8_t>(std::lround(peak)) : std::uint8_t{0},
+               attackUnits,
                static_cast<std::uint8_t>(std::lround(peak)),
                units(decay),
                static_cast<std::uint8_t>(std::lround(peak * zone.sustain)),
