@@ -88,7 +88,8 @@ std::vector<Event> drums(int bars, Dice &dice) {
     return t;
 }
 
-void write(const std::string &folder, const std::string &name, const std::vector<std::vector<Event>> &tracks) {
+void write(const std::string &folder, const std::string &name,
+           const std::vector<std::vector<Event>> &tracks) {
     writeMidi(folder + "/" + name + ".mid", kPpqn, tracks);
 }
 
@@ -119,7 +120,8 @@ int main(int argc, char **argv) {
     lead.push_back(controller(0, 0, 6, 2));
     for (int bar = 0; bar < 8; bar++) {
         for (int k = 0; k <= 8; k++) // a bend up and back over the bar's last beat
-            lead.push_back(bend(bar * 4 * kBeat + 3 * kBeat + k * kBeat / 8, 0, 8192 + (k <= 4 ? k : 8 - k) * 1000));
+            lead.push_back(
+                bend(bar * 4 * kBeat + 3 * kBeat + k * kBeat / 8, 0, 8192 + (k <= 4 ? k : 8 - k) * 1000));
         for (int k = 0; k < 8; k++) // a swell over each bar
             lead.push_back(controller(bar * 4 * kBeat + k * kBeat / 2, 0, 11, 70 + 7 * k));
     }

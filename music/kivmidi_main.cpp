@@ -99,8 +99,9 @@ int main(int argc, char **argv) {
         music::writeOutputFile(name + ".bank", song.bank.bank);
         music::writeOutputFile(name + ".song", song.song);
         if (kas)
-            music::writeOutputFile(name + ".kas", std::span(reinterpret_cast<const std::uint8_t *>(song.source.data()),
-                                                             song.source.size()));
+            music::writeOutputFile(
+                name + ".kas",
+                std::span(reinterpret_cast<const std::uint8_t *>(song.source.data()), song.source.size()));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "kivmidi: %s\n", e.what());
         return 1;

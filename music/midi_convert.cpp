@@ -47,13 +47,13 @@ class TimeBase {
 public:
     struct Segment {
         long pulse;
-        double seconds;         // the file's time at its start
+        double seconds; // the file's time at its start
         double secondsPerPulse;
-        int tempo;              // its tempo command
-        long run;               // the frame in which the player reads the command
-        long clock;             // the clock after that frame
-        long step;              // the clock step from the next frame on
-        long tick;              // where the command stands in the tracks
+        int tempo;  // its tempo command
+        long run;   // the frame in which the player reads the command
+        long clock; // the clock after that frame
+        long step;  // the clock step from the next frame on
+        long tick;  // where the command stands in the tracks
     };
 
     explicit TimeBase(const MidiFile &file) {
@@ -132,7 +132,8 @@ struct SeqTrack {
 // `limit` tracks all busy, the quietest of the sounding notes and the new one gives way (a
 // sounding note is cut short at the new note's start). `tails` false counts releases as no time.
 // Returns the tracks; `lost` counts the notes dropped or cut.
-std::vector<std::vector<SeqNote>> place(const std::vector<SeqNote> &notes, size_t limit, bool tails, long &lost) {
+std::vector<std::vector<SeqNote>> place(const std::vector<SeqNote> &notes, size_t limit, bool tails,
+                                        long &lost) {
     std::vector<std::vector<SeqNote>> tracks;
     auto freeSince = [&](size_t t) { return tracks[t].back().end + (tails ? tracks[t].back().tail : 0); };
     auto longestFree = [&](long start, bool quiet) {
@@ -182,7 +183,8 @@ size_t trackCount(const std::vector<SeqNote> &notes, bool tails) {
 // How many tracks each part gets out of `budget`: enough for every release to ring when that
 // fits, else all the part's chords need when that fits, else one each and the rest to the parts
 // whose next track would carry the most notes.
-std::vector<size_t> shareTracks(const std::vector<std::vector<SeqNote>> &notes, size_t budget, const std::string &midiPath) {
+std::vector<size_t> shareTracks(const std::vector<std::vector<SeqNote>> &notes, size_t budget,
+                                const std::string &midiPath) {
     std::vector<size_t> share;
     for (bool tails : {true, false}) {
         share.clear();
@@ -195,8 +197,9 @@ std::vector<size_t> shareTracks(const std::vector<std::vector<SeqNote>> &notes, 
             return share;
     }
     if (notes.size() > budget)
-        throw ToolError(midiPath + ": " + std::to_string(notes.size()) + " channels play notes, but the song may have only " +
-                        std::to_string(budget) + " tracks (--tracks); each channel needs one");
+        throw ToolError(midiPath + ": " + std::to_string(notes.size()) +
+                        " channels play notes, but the song may have only " + std::to_string(budget) +
+                        " tracks (--tracks); each channel needs one");
     std::vector<std::vector<size_t>> loads(notes.size());
     for (size_t p = 0; p < notes.size(); p++) {
         long lost = 0;
@@ -207,7 +210,8 @@ std::vector<size_t> shareTracks(const std::vector<std::vector<SeqNote>> &notes, 
     for (size_t left = budget - notes.size(); left > 0; left--) {
         size_t best = notes.size();
         for (size_t p = 0; p < notes.size(); p++) {
-            if (share[p] < loads[p].size() && (best == notes.size() || loads[p][share[p]] > loads[best][share[best]]))
+            if (share[p] < loads[p].size() &&
+                (best == notes.size() || loads[p][share[p]] > loads[best][share[best]]))
                 best = p;
         }
         if (best == notes.size())
@@ -240,7 +244,8 @@ std::string beat(long pulse, int ppqn) {
     return text;
 }
 
-template <class T, class F> std::vector<std::pair<long, int>> inTicks(const std::vector<Step<T>> &steps, const TimeBase &time, F value) {
+template <class T, class F>
+std::vector<std::pair<long, int>> inTicks(const std::vector<Step<T>> &steps, const TimeBase &time, F value) {
     std::vector<std::pair<long, int>> out;
     for (const Step<T> &s : steps) {
         long tick = time.tick(s.pulse);
@@ -293,7 +298,8 @@ void writeCurve(std::string &out, const std::vector<std::pair<long, int>> &steps
 
 class Converter {
 public:
-    explicit Converter(const MidiOptions &o) : o_(o), file_(readMidiFile(o.midi)), time_(file_), font_(o.sf2) {}
+    explicit Converter(const MidiOptions &o)
+        : o_(o), file_(readMidiFile(o.midi)), time_(file_), font_(o.sf2) {}
 
     MidiSong run() {
         if (o_.tracks < 1 || o_.tracks > kMaxSongTracks)
@@ -366,8 +372,10 @@ private:
         for (const Note &n : part.notes) {
             SoundFont::PresetId preset = presetFor(part, n.bank, n.program);
             if (part.drums && n.key == kReleaseKey) {
-                warnOnce("key96:" + std::to_string(part.channel),
-                         o_.midi + ": channel 10 plays key 96, which drum maps cannot hold; those notes are left out");
+                warnOnce(
+                    "key96:" + std::to_string(part.channel),
+                    o_.midi +
+                        ": channel 10 plays key 96, which drum maps cannot hold; those notes are left out");
                 continue;
             }
             const Zone *zone = font_.zone(preset, n.key, n.velocity);
@@ -379,7 +387,13 @@ private:
             }
             int tempo = time_.tempoAt(n.start);
             Envelope e = makeEnvelope(*zone, ticksPerSecond(tempo));
-            SeqNote s{time_.tick(n.start), time_.tick(n.end), n.start, n.key, n.velocity, zone, tempo,
+            SeqNote s{time_.tick(n.start),
+                      time_.tick(n.end),
+                      n.start,
+                      n.key,
+                      n.velocity,
+                      zone,
+                      tempo,
                       static_cast<long>(e.bytes[6]) * e.bytes[0]};
             s.end = std::max(s.end, s.start + 1);
             if (looped()) {
@@ -390,12 +404,14 @@ private:
                 s.end = std::min(s.end, loopEnd_);
             }
             if (s.end - s.start > kLongestNote)
-                throw ToolError(o_.midi + ": the note of channel " + std::to_string(part.channel + 1) + " at beat " +
-                                beat(n.start, file_.ppqn) + " lasts " + std::to_string(s.end - s.start) +
-                                " ticks; the sequencer's longest note is " + std::to_string(kLongestNote));
+                throw ToolError(o_.midi + ": the note of channel " + std::to_string(part.channel + 1) +
+                                " at beat " + beat(n.start, file_.ppqn) + " lasts " +
+                                std::to_string(s.end - s.start) + " ticks; the sequencer's longest note is " +
+                                std::to_string(kLongestNote));
             out.push_back(s);
         }
-        std::stable_sort(out.begin(), out.end(), [](const SeqNote &a, const SeqNote &b) { return a.start < b.start; });
+        std::stable_sort(out.begin(), out.end(),
+                         [](const SeqNote &a, const SeqNote &b) { return a.start < b.start; });
         return out;
     }
 
@@ -438,7 +454,8 @@ private:
             for (const auto &c : out)
                 atStart = c.first <= loopStart_ ? c.second : atStart;
             out.push_back({loopStart_, atStart});
-            std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            std::stable_sort(out.begin(), out.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
         }
         return out;
     }
@@ -510,7 +527,8 @@ private:
             waveZones_.push_back(zone);
             highest_.push_back(highest);
         }
-        highest_[static_cast<size_t>(it->second)] = std::max(highest_[static_cast<size_t>(it->second)], highest);
+        highest_[static_cast<size_t>(it->second)] =
+            std::max(highest_[static_cast<size_t>(it->second)], highest);
         return it->second;
     }
 
@@ -533,9 +551,11 @@ private:
                 for (const SeqNote &n : t.notes) {
                     if (it->second.count(n.key))
                         continue;
-                    int pan = std::clamp(static_cast<int>(std::lround(valueAt(part.pan, n.pulse) + n.zone->pan * 64)), 0, 127);
+                    int pan = std::clamp(
+                        static_cast<int>(std::lround(valueAt(part.pan, n.pulse) + n.zone->pan * 64)), 0, 127);
                     it->second[n.key] = noteName(n.key) + " " + std::to_string(waveOf(n.zone, n.key)) + " " +
-                                        envelopeOf(SeqNote{0, 0, 0, n.key, n.velocity, n.zone, tempo, 0}) + " " + std::to_string(pan * 2) + " " + noteName(n.key);
+                                        envelopeOf(SeqNote{0, 0, 0, n.key, n.velocity, n.zone, tempo, 0}) +
+                                        " " + std::to_string(pan * 2) + " " + noteName(n.key);
                 }
             }
         }
@@ -552,7 +572,8 @@ private:
             sections.push_back(writeTrack(i, songEnd));
         if (waveZones_.size() > kMaxCount || envelopes_.size() > kMaxCount || drumMaps_.size() > 256)
             throw ToolError(o_.midi + ": needs " + std::to_string(waveZones_.size()) + " waves, " +
-                            std::to_string(envelopes_.size()) + " envelopes and " + std::to_string(drumMaps_.size()) +
+                            std::to_string(envelopes_.size()) + " envelopes and " +
+                            std::to_string(drumMaps_.size()) +
                             " drum maps; the sequencer takes at most 32767, 32767 and 256");
         for (size_t w = 0; w < waveZones_.size(); w++)
             waves_.push_back(makeWave(*waveZones_[w], highest_[w], o_.rate, !o_.pcm));
@@ -672,7 +693,8 @@ private:
             cur = n.end;
         }
         // The last note's release sounds out before the track stops.
-        long trackEnd = t.notes.empty() ? songEnd : std::max(songEnd, t.notes.back().end + t.notes.back().tail);
+        long trackEnd =
+            t.notes.empty() ? songEnd : std::max(songEnd, t.notes.back().end + t.notes.back().tail);
         commandsUpTo(looped() ? loopEnd_ : trackEnd);
         if (!looped()) {
             restTo(trackEnd);
@@ -683,11 +705,14 @@ private:
         long end = (looped() ? loopEnd_ : trackEnd) + kTrackTail;
         if (volumeTrack) {
             out += ".volume " + std::to_string(index);
-            writeCurve(out, inTicks(part->volume, time_, [](int v) { return v; }), end, looped() ? loopStart_ : 0);
+            writeCurve(out, inTicks(part->volume, time_, [](int v) { return v; }), end,
+                       looped() ? loopStart_ : 0);
         }
         if (bendTrack) {
             out += ".bend " + std::to_string(index);
-            auto units = [range](double semis) { return std::clamp(static_cast<int>(std::lround(semis * 64 / range)), -64, 63); };
+            auto units = [range](double semis) {
+                return std::clamp(static_cast<int>(std::lround(semis * 64 / range)), -64, 63);
+            };
             writeCurve(out, inTicks(part->bend, time_, units), end, looped() ? loopStart_ : 0);
         }
         return out;

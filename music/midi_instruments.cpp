@@ -113,7 +113,9 @@ Envelope makeEnvelope(const Zone &zone, double ticksPerSec) {
     // The speed (ticks per envelope step) is the smallest that fits every time into a byte.
     double longest = std::max({attack, decay, release});
     int speed = std::clamp(static_cast<int>(std::ceil(longest / 255.0)), 1, 255);
-    auto units = [&](double ticks) { return static_cast<std::uint8_t>(std::clamp(std::lround(ticks / speed), 0L, 255L)); };
+    auto units = [&](double ticks) {
+        return static_cast<std::uint8_t>(std::clamp(std::lround(ticks / speed), 0L, 255L));
+    };
     // Without an attack the note starts at its peak: the player's first envelope step comes only
     // after `speed` frames, and a start at 0 would hold the note silent until then.
     std::uint8_t attackUnits = units(attack);

@@ -59,10 +59,10 @@ struct Part {
     int channel = 0;
     bool drums = false;
     std::vector<Note> notes;
-    std::vector<Step<int>> volume;    // channel volume times expression as the sequencer's 0..127
-    std::vector<Step<int>> pan;       // 0 (left) .. 127
-    std::vector<Step<double>> bend;   // semitones
-    double bendRange = 2;             // the widest RPN 0 range the channel used, in semitones
+    std::vector<Step<int>> volume;  // channel volume times expression as the sequencer's 0..127
+    std::vector<Step<int>> pan;     // 0 (left) .. 127
+    std::vector<Step<double>> bend; // semitones
+    double bendRange = 2;           // the widest RPN 0 range the channel used, in semitones
 };
 
 // One part per channel that plays notes, in channel order.
@@ -86,7 +86,7 @@ struct Zone {
     std::uint32_t rate = 44100;
     double rootPitch = 60; // the note (fractional: tunings included) at which the data plays as is
     bool loop = false;
-    std::uint32_t loopStart = 0, loopEnd = 0; // end exclusive
+    std::uint32_t loopStart = 0, loopEnd = 0;            // end exclusive
     double attack = 0, hold = 0, decay = 0, release = 0; // seconds
     double sustain = 1;                                  // amplitude of the sustain, 0..1
     double gain = 1;                                     // the zone's attenuation as amplitude

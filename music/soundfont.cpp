@@ -24,7 +24,8 @@ double amplitude(double centibels) {
 }
 
 constexpr int kSampleFormat = static_cast<int>(IPATCH_SAMPLE_16BIT) | static_cast<int>(IPATCH_SAMPLE_MONO) |
-                                static_cast<int>(IPATCH_SAMPLE_SIGNED) | static_cast<int>(IPATCH_SAMPLE_ENDIAN_HOST);
+                              static_cast<int>(IPATCH_SAMPLE_SIGNED) |
+                              static_cast<int>(IPATCH_SAMPLE_ENDIAN_HOST);
 
 // Synthesizers that follow the original hardware apply 40% of a zone's initial attenuation.
 constexpr double kAttenuationFactor = 0.4;
@@ -82,13 +83,14 @@ struct SoundFont::Impl {
         std::vector<std::int16_t> all(v->sample_size);
         if (v->sample_size > 0 &&
             !ipatch_sample_read_transform(IPATCH_SAMPLE(v->sample_store), 0, v->sample_size, all.data(),
-                                          kSampleFormat,
-                                          IPATCH_SAMPLE_UNITY_CHANNEL_MAP, &err))
+                                          kSampleFormat, IPATCH_SAMPLE_UNITY_CHANNEL_MAP, &err))
             throw ToolError(path + ": cannot read a sample of " + presetName + ": " + gerror(err));
         // The zone's address offsets move the sample's start, end and loop points.
         long size = static_cast<long>(all.size());
-        long start = gen(v, IPATCH_SF2_GEN_SAMPLE_START) + 32768L * gen(v, IPATCH_SF2_GEN_SAMPLE_COARSE_START);
-        long end = size + gen(v, IPATCH_SF2_GEN_SAMPLE_END) + 32768L * gen(v, IPATCH_SF2_GEN_SAMPLE_COARSE_END);
+        long start =
+            gen(v, IPATCH_SF2_GEN_SAMPLE_START) + 32768L * gen(v, IPATCH_SF2_GEN_SAMPLE_COARSE_START);
+        long end =
+            size + gen(v, IPATCH_SF2_GEN_SAMPLE_END) + 32768L * gen(v, IPATCH_SF2_GEN_SAMPLE_COARSE_END);
         long loopStart = static_cast<long>(v->loop_start) + gen(v, IPATCH_SF2_GEN_SAMPLE_LOOP_START) +
                          32768L * gen(v, IPATCH_SF2_GEN_SAMPLE_COARSE_LOOP_START);
         long loopEnd = static_cast<long>(v->loop_end) + gen(v, IPATCH_SF2_GEN_SAMPLE_LOOP_END) +
@@ -98,7 +100,8 @@ struct SoundFont::Impl {
         z.pcm.assign(all.begin() + start, all.begin() + end);
         z.rate = v->rate ? v->rate : 44100;
         int modes = gen(v, IPATCH_SF2_GEN_SAMPLE_MODES) & 3;
-        z.loop = (modes == 1 || modes == 3) && loopStart >= start && loopEnd > loopStart + 1 && loopEnd <= end;
+        z.loop =
+            (modes == 1 || modes == 3) && loopStart >= start && loopEnd > loopStart + 1 && loopEnd <= end;
         if (z.loop) {
             z.loopStart = static_cast<std::uint32_t>(loopStart - start);
             z.loopEnd = static_cast<std::uint32_t>(loopEnd - start);
@@ -106,8 +109,8 @@ struct SoundFont::Impl {
         int root = gen(v, IPATCH_SF2_GEN_ROOT_NOTE_OVERRIDE);
         if (root < 0 || root > 127)
             root = v->root_note;
-        double cents = 100.0 * gen(v, IPATCH_SF2_GEN_COARSE_TUNE) + gen(v, IPATCH_SF2_GEN_FINE_TUNE_OVERRIDE) +
-                       v->fine_tune;
+        double cents = 100.0 * gen(v, IPATCH_SF2_GEN_COARSE_TUNE) +
+                       gen(v, IPATCH_SF2_GEN_FINE_TUNE_OVERRIDE) + v->fine_tune;
         z.rootPitch = root - cents / 100.0;
         z.attack = seconds(gen(v, IPATCH_SF2_GEN_VOL_ENV_ATTACK));
         z.hold = seconds(gen(v, IPATCH_SF2_GEN_VOL_ENV_HOLD));

@@ -54,7 +54,8 @@ void writeMidi(const std::string &path, int ppqn, const std::vector<std::vector<
     if (!smf || smf_set_ppqn(smf, ppqn) != 0)
         throw std::runtime_error("cannot make a MIDI file");
     for (std::vector<Event> events : tracks) {
-        std::stable_sort(events.begin(), events.end(), [](const Event &a, const Event &b) { return a.pulse < b.pulse; });
+        std::stable_sort(events.begin(), events.end(),
+                         [](const Event &a, const Event &b) { return a.pulse < b.pulse; });
         smf_track_t *track = smf_track_new();
         smf_add_track(smf, track);
         for (Event &e : events) {

@@ -50,15 +50,18 @@ struct Converted {
 };
 
 std::uint32_t word(const music::Bytes &b, size_t at) {
-    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
 }
 
 // The note at which a wave record's wave plays at its natural rate: its root less its fine tune.
 double root(const music::Bytes &bank, std::uint32_t record) {
-    std::uint32_t waves = word(bank, 32), tuning = word(bank, 36), fine = word(bank, 40), table = word(bank, 44);
+    std::uint32_t waves = word(bank, 32), tuning = word(bank, 36), fine = word(bank, 40),
+                  table = word(bank, 44);
     for (std::uint32_t i = 0; i < waves; i++) {
         if (word(bank, table + 4 * i) == record)
-            return 48 - static_cast<std::int8_t>(bank[tuning + i]) - static_cast<std::int8_t>(bank[fine + 4 * i]) / 100.0;
+            return 48 - static_cast<std::int8_t>(bank[tuning + i]) -
+                   static_cast<std::int8_t>(bank[fine + 4 * i]) / 100.0;
     }
     ADD_FAILURE() << "no wave has record " << record;
     return 0;
@@ -89,6 +92,8 @@ protected:
         Converted c{music::convertMidi(o), {}, {}};
         music::Assembled again = music::assemble(c.song.source, "song.kas");
         EXPECT_EQ(again.bytes, c.song.song) << "the source assembles to the song";
+        for (const std::string &w : again.warnings)
+            ADD_FAILURE() << "the assembler warns: " << w;
         std::string shown = music::disassemble(c.song.song, music::BlockKind::Song, "song");
         EXPECT_EQ(music::assemble(shown, "shown.kas").bytes, c.song.song) << "disassembled song reassembles";
         dir.write("t.song", c.song.song);
@@ -129,7 +134,6 @@ protected:
 double semitones(double from, double to) {
     return 12 * std::log2(to / from);
 }
-
 
 TEST_F(Midi, ScaleStartsEachNoteOnTheBeatAtItsPitch) {
     std::vector<Event> t{tempo(0, 120), program(0, 0, 0)};
@@ -269,8 +273,7 @@ TEST_F(Midi, LoopFromMarkersOrTheCommandLineRepeatsItsBeats) {
         const int steps[] = {0, 2, 4, 2, 4, 2};
         for (int i = 0; i < 6; i++) {
             EXPECT_NEAR(c.notes[i].frame, frames[i], 1) << "pass " << pass << " note " << i;
-            EXPECT_NEAR(c.notes[i].key, 60 + steps[i], 0.05)
-                << "pass " << pass << " note " << i;
+            EXPECT_NEAR(c.notes[i].key, 60 + steps[i], 0.05) << "pass " << pass << " note " << i;
         }
         writeMidi(dir.path("song.mid"), kPpqn, {{t.begin() + 2, t.end()}});
         o.loop = true;
@@ -308,7 +311,8 @@ TEST_F(Midi, WarningsAndLimits) {
         music::convertMidi(options({endless}));
         ADD_FAILURE() << "a note past the sequencer's longest was accepted";
     } catch (const music::ToolError &e) {
-        EXPECT_NE(std::string(e.what()).find("the sequencer's longest note is 32766"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("the sequencer's longest note is 32766"), std::string::npos)
+            << e.what();
     }
 
     std::vector<Event> two;
@@ -351,7 +355,8 @@ TEST_F(Midi, ProgramWritesItsFilesOrNothing) {
         {dir.path("junk.mid") + sf2 + " -o " + dir.path("bad"), 1, "junk.mid: cannot read as a MIDI file"},
         {dir.path("ok.mid") + " --sf2 " + dir.path("ok.mid") + " -o " + dir.path("bad"), 1,
          "ok.mid: cannot read as a SoundFont"},
-        {dir.path("nothere.mid") + sf2 + " -o " + dir.path("bad"), 1, "nothere.mid: cannot read as a MIDI file"},
+        {dir.path("nothere.mid") + sf2 + " -o " + dir.path("bad"), 1,
+         "nothere.mid: cannot read as a MIDI file"},
         {dir.path("ok.mid") + sf2, 2, "no output name (-o)"},
         {dir.path("ok.mid") + sf2 + " -o x --loop 5-2", 2, "--loop needs START-END"},
         {dir.path("ok.mid") + sf2 + " -o x --tracks 0", 2, "--tracks needs"},

@@ -12,9 +12,9 @@
 namespace music {
 
 struct MidiOptions {
-    std::string midi; // the song, type 0 or 1
-    std::string sf2;  // the instruments
-    int tracks = 16;  // most sequencer tracks the song may use (kivrender plays 16 channels)
+    std::string midi;  // the song, type 0 or 1
+    std::string sf2;   // the instruments
+    int tracks = 16;   // most sequencer tracks the song may use (kivrender plays 16 channels)
     bool loop = false; // loop from loopStart to loopEnd (in beats) instead of the file's markers
     double loopStart = 0, loopEnd = 0;
     std::uint32_t rate = 22050; // sample rate the instruments are resampled to (never up)
