@@ -177,7 +177,14 @@ SoundFont::PresetId SoundFont::find(int bank, int program, bool &exact) const {
 
 const Zone *SoundFont::zone(const PresetId &preset, int key, int velocity) {
     IpatchSF2VoiceCache *c = impl_->cache(preset);
-    int select[2] = {key, velocity};
+    // The cache says which criteria it selects by and in what order.
+    int select[IPATCH_SF2_VOICE_CACHE_MAX_SEL_VALUES];
+    for (int i = 0; i < c->sel_count && i < IPATCH_SF2_VOICE_CACHE_MAX_SEL_VALUES; i++) {
+        IpatchSF2VoiceSelType type = c->sel_info[i].type;
+        select[i] = type == IPATCH_SF2_VOICE_SEL_NOTE       ? key
+                    : type == IPATCH_SF2_VOICE_SEL_VELOCITY ? velocity
+                                                            : IPATCH_SF2_VOICE_SEL_WILDCARD;
+    }
     guint16 found[16];
     int n = ipatch_sf2_voice_cache_select(c, select, found, 16);
     if (n <= 0)

@@ -339,6 +339,7 @@ TEST_F(Midi, ProgramWritesItsFilesOrNothing) {
     note(t, 0, kBeat, 0, 60, 100);
     writeMidi(dir.path("ok.mid"), kPpqn, {t});
     dir.write("junk.mid", std::string("MThd but not really"));
+    writeMidi(dir.path("silent.mid"), kPpqn, {{tempo(0, 100), program(0, 0, 3)}});
     const std::string sf2 = std::string(" --sf2 ") + SOUNDFONT;
     ASSERT_EQ(run(dir, dir.path("ok.mid") + sf2 + " -o " + dir.path("out") + " --kas --pcm").status, 0);
     for (const char *ext : {".song", ".bank", ".samples", ".kas"})
