@@ -95,9 +95,15 @@ void write(const std::string &folder, const std::string &name,
 
 } // namespace
 
-int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: midi_bench_songs FOLDER\n");
+int main(int argc, char **argv) try {
+    const char *usage = "usage: midi_bench_songs FOLDER\n"
+                        "Writes melody.mid, chords.mid, drums.mid, tempo.mid and band.mid into FOLDER.\n";
+    if (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help")) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fputs(usage, stderr);
         return 2;
     }
     std::string folder = argv[1];
@@ -135,4 +141,7 @@ int main(int argc, char **argv) {
     band.push_back(program(8 * 4 * kBeat, 3, 56));
     write(folder, "band", {{tempo(0, 108)}, drums(16, dice), bass(1, 16), chords(2, 4, 16, true), band});
     return 0;
+} catch (const std::exception &e) {
+    std::fprintf(stderr, "midi_bench_songs: %s\n", e.what());
+    return 1;
 }

@@ -614,7 +614,7 @@ private:
         int range = 0;
         if (part) {
             volumeTrack = part->volume.size() > 1;
-            bendTrack = !part->drums && part->bend.size() > 1;
+            bendTrack = !part->drums && (part->bend.size() > 1 || part->bend.front().value != 0);
             if (!volumeTrack)
                 out += "    volume " + std::to_string(part->volume.front().value) + "\n";
             range = std::clamp(static_cast<int>(std::ceil(part->bendRange - 1e-9)), 1, 255);
