@@ -449,7 +449,9 @@ private:
                 out.push_back({tick, s.tempo});
         }
         // A loop that changes tempo on the way starts each pass at its own tempo again.
-        if (looped() && out.size() > 1) {
+        bool changesAtStart =
+            std::any_of(out.begin(), out.end(), [&](const auto &c) { return c.first == loopStart_; });
+        if (looped() && out.size() > 1 && !changesAtStart) {
             int atStart = out.front().second;
             for (const auto &c : out)
                 atStart = c.first <= loopStart_ ? c.second : atStart;
