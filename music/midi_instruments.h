@@ -2,6 +2,7 @@
 #pragma once
 
 #include "midi_internal.h"
+#include "music/bank.h"
 
 #include <array>
 #include <cstdint>

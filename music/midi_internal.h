@@ -2,10 +2,7 @@
 // the song's time base, and the SoundFont's zones.
 #pragma once
 
-#include "music/bank.h"
-
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
