@@ -1,6 +1,7 @@
 // kivmidi: a Standard MIDI File and a SoundFont to a song block, a pointer bank and a sample block.
 #include "music/files.h"
 #include "music/midi.h"
+#include "platform/files/usage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,8 @@ bool number(const std::string &text, double lo, double hi, double &out) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (cli::asks_for_version(argc, argv))
+        return cli::version("kivmidi");
     music::MidiOptions o;
     std::string name;
     bool kas = false;

@@ -4,6 +4,7 @@
 #include "midi_writer.h"
 #include "music_support.h"
 
+#include "kiv_layout.h"
 #include "music/files.h"
 #include "music/midi.h"
 
