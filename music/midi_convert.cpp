@@ -238,6 +238,10 @@ std::string normalized(const std::string &text) {
     return out;
 }
 
+std::string counted(size_t n, const std::string &thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 std::string beat(long pulse, int ppqn) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(pulse) / ppqn);
@@ -476,10 +480,9 @@ private:
                     tracks_.push_back({p, std::move(t), {}});
                 if (lost > 0)
                     crowded.push_back(o_.midi + ": channel " + std::to_string(parts_[p].channel + 1) +
-                                      " plays more notes at once than its " + std::to_string(share[p]) +
-                                      " tracks; " + std::to_string(lost) +
-                                      " quieter notes were left out or cut short (--tracks " +
-                                      std::to_string(o_.tracks) + ")");
+                                      " plays more notes at once than its " + counted(share[p], "track") +
+                                      "; " + counted(lost, "quieter note") +
+                                      " left out or cut short (--tracks " + std::to_string(o_.tracks) + ")");
             }
             for (SeqTrack &t : tracks_)
                 startEarlyOnSoundingVoices(t);

@@ -177,8 +177,10 @@ TEST_F(Midi, ChordSpreadsOverTracksAndTheCapDropsTheQuietest) {
     for (const Sounded &s : capped.notes)
         EXPECT_GT(std::abs(s.key - 64), 0.5) << "E4, the quietest, gives way";
     ASSERT_EQ(capped.song.warnings.size(), 1u);
-    EXPECT_NE(capped.song.warnings[0].find("channel 1 plays more notes at once than its 2 tracks; 1 quieter"),
-              std::string::npos)
+    EXPECT_NE(
+        capped.song.warnings[0].find(
+            "channel 1 plays more notes at once than its 2 tracks; 1 quieter note left out or cut short"),
+        std::string::npos)
         << capped.song.warnings[0];
 }
 
