@@ -1,24 +1,24 @@
-#!/ usr / bin / env bash
-#Compressor benchmark.Generates a 17 MiB mixed corpus(text, source code, binary records,
-#samples, zero runs, random data) and worst - case inputs, then prints:
-# 1. the fast matcher's speed over the literal reference search, both inside the encoder, on a
-# 128 KiB slice of each corpus file(the reference is far too slow for 17 MiB), with the
-#outputs compared byte for byte;
-# 2. the fast matcher's cost per byte on each whole file, worst cases included, to show that the
-#work per byte stays bounded;
-# 3. krimpa - best against the default on a mixed corpus weighted as a cartridge is(text, code,
-#model data, samples, data that no longer compresses, edge files) : total sizes, -best speed;
-# 4. the default mode against the literal algorithm on one 24 MiB mixed file, whole programs
-#side by side in one run(the literal one once : it takes about a minute), outputs compared;
-# 5. krimpa 's time over gzip -6' s on the whole corpus, one process per file for both;
-# 6. both modes on every class of input on its own(text, source code, model records, samples,
-#random, long runs, mostly zero, zero runs, short repeats, window edge cases, and a 24 MiB
-#mix weighted towards compressible data) : the speed of each, the worst over them;
-# 7. the default mode against the literal algorithm on that compressible mix, whole programs.
-#The last line sums up 6 and 7 : the worst class of each mode and the ratio on the mix.
-#Times are processor time(user + system), medians of RUNS runs : the machines are shared, and
-#processor time is far less disturbed by neighbours than the wall clock(also printed).
-#Usage : bench / krimpa.sh[build - dir](default build / ; RUNS = 5 by default)
+#!/usr/bin/env bash
+# Compressor benchmark. Generates a 17 MiB mixed corpus (text, source code, binary records,
+# samples, zero runs, random data) and worst-case inputs, then prints:
+#   1. the fast matcher's speed over the literal reference search, both inside the encoder, on a
+#      128 KiB slice of each corpus file (the reference is far too slow for 17 MiB), with the
+#      outputs compared byte for byte;
+#   2. the fast matcher's cost per byte on each whole file, worst cases included, to show that the
+#      work per byte stays bounded;
+#   3. krimpa -best against the default on a mixed corpus weighted as a cartridge is (text, code,
+#      model data, samples, data that no longer compresses, edge files): total sizes, -best speed;
+#   4. the default mode against the literal algorithm on one 24 MiB mixed file, whole programs
+#      side by side in one run (the literal one once: it takes about a minute), outputs compared;
+#   5. krimpa's time over gzip -6's on the whole corpus, one process per file for both;
+#   6. both modes on every class of input on its own (text, source code, model records, samples,
+#      random, long runs, mostly zero, zero runs, short repeats, window edge cases, and a 24 MiB
+#      mix weighted towards compressible data): the speed of each, the worst over them;
+#   7. the default mode against the literal algorithm on that compressible mix, whole programs.
+# The last line sums up 6 and 7: the worst class of each mode and the ratio on the mix.
+# Times are processor time (user + system), medians of RUNS runs: the machines are shared, and
+# processor time is far less disturbed by neighbours than the wall clock (also printed).
+# Usage: bench/krimpa.sh [build-dir]   (default build/; RUNS=5 by default)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
