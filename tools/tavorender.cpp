@@ -255,22 +255,25 @@ int main(int argc, char **argv) {
         return cli::usage(kUsage, false);
     }
 
-    TavoTables tables;
-    TavoError error;
-    TavoReadOptions read;
-    read.out = nullptr;
-    read.err = nullptr;
-    read.exit_on_fatal = false;
-    read.error = &error;
-    if (tavoread_tables(tables, o.file, read) != 0)
-        return fail(o.file, error.kind == TavoErrorKind::data ? "data error, the scene cannot be read"
-                                                              : read_failure(error));
-
-    scene3d::BuildOptions build;
-    build.time = o.time;
-    if (o.eye)
-        build.viewer = o.eye;
-    scene3d::Scene scene = scene3d::build_scene(tables, build);
+    scene3d::Scene scene;
+    {
+        // The tables go as soon as the scene is built: on a big scene they are as large as the file.
+        TavoTables tables;
+        TavoError error;
+        TavoReadOptions read;
+        read.out = nullptr;
+        read.err = nullptr;
+        read.exit_on_fatal = false;
+        read.error = &error;
+        if (tavoread_tables(tables, o.file, read) != 0)
+            return fail(o.file, error.kind == TavoErrorKind::data ? "data error, the scene cannot be read"
+                                                                  : read_failure(error));
+        scene3d::BuildOptions build;
+        build.time = o.time;
+        if (o.eye)
+            build.viewer = o.eye;
+        scene = scene3d::build_scene(tables, build);
+    }
     for (const scene3d::Fault &f : scene.faults)
         std::fprintf(stderr, "tavorender: %s: warning: %s\n", o.file, f.text().c_str());
     if (scene.empty())
