@@ -90,7 +90,8 @@ std::array<float, 3> colour_arg(const char *text) {
     std::array<float, 3> out;
     for (int i = 0; i < 3; ++i) {
         if (c[i] < 0 || c[i] > 255 || c[i] != std::floor(c[i]))
-            throw UsageError{std::string("--background takes whole numbers from 0 to 255, not \"") + text + "\""};
+            throw UsageError{std::string("--background takes whole numbers from 0 to 255, not \"") + text +
+                             "\""};
         out[i] = c[i] / 255;
     }
     return out;
@@ -100,8 +101,8 @@ void size_arg(const char *text, Options &o) {
     int w = 0, h = 0;
     char tail = 0;
     if (std::sscanf(text, "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
-        throw UsageError{std::string("--size takes WxH, each 1 to ") + std::to_string(kMaxSide) + ", not \"" + text +
-                         "\""};
+        throw UsageError{std::string("--size takes WxH, each 1 to ") + std::to_string(kMaxSide) + ", not \"" +
+                         text + "\""};
     o.width = w;
     o.height = h;
 }
@@ -168,15 +169,16 @@ Options parse(int argc, char **argv) {
 
 // The camera the picture is seen from: the scene's camera N, or the whole scene framed, then the
 // command line's overrides.
-std::optional<scene3d::Camera> choose_camera(const scene3d::Scene &scene, const Options &o, std::string &error) {
+std::optional<scene3d::Camera> choose_camera(const scene3d::Scene &scene, const Options &o,
+                                             std::string &error) {
     scene3d::Camera cam;
     if (o.camera < scene.cameras.size()) {
         cam = scene.cameras[o.camera];
     } else if (scene.cameras.empty() && o.camera == 0) {
         cam = scene3d::frame_all(scene, o.fov.value_or(45));
     } else if (!o.eye) {
-        error = "no camera " + std::to_string(o.camera) + " (the scene has " + std::to_string(scene.cameras.size()) +
-                ")";
+        error = "no camera " + std::to_string(o.camera) + " (the scene has " +
+                std::to_string(scene.cameras.size()) + ")";
         return std::nullopt;
     }
     if (o.eye) {
@@ -197,9 +199,19 @@ std::optional<scene3d::Camera> choose_camera(const scene3d::Scene &scene, const 
 // Draws into an off-screen buffer and returns RGB rows, top row first.
 bool render(const scene3d::Scene &scene, const scene3d::Viewport &view, const scene3d::DrawOptions &draw,
             std::vector<std::uint8_t> &rgb, std::string &error) {
-    const int attribs[] = {OSMESA_FORMAT,        OSMESA_RGBA, OSMESA_DEPTH_BITS, 24, OSMESA_STENCIL_BITS, 0,
-                           OSMESA_PROFILE,       OSMESA_COMPAT_PROFILE,          OSMESA_CONTEXT_MAJOR_VERSION,
-                           2,                    OSMESA_CONTEXT_MINOR_VERSION,   1,  0};
+    const int attribs[] = {OSMESA_FORMAT,
+                           OSMESA_RGBA,
+                           OSMESA_DEPTH_BITS,
+                           24,
+                           OSMESA_STENCIL_BITS,
+                           0,
+                           OSMESA_PROFILE,
+                           OSMESA_COMPAT_PROFILE,
+                           OSMESA_CONTEXT_MAJOR_VERSION,
+                           2,
+                           OSMESA_CONTEXT_MINOR_VERSION,
+                           1,
+                           0};
     OSMesaContext ctx = OSMesaCreateContextAttribs(attribs, nullptr);
     if (!ctx) {
         error = "no off-screen OpenGL context";

@@ -16,18 +16,22 @@ constexpr int kMaxLights = 8;
 
 // Lighting is done per fragment so that single-sided geometry (a sign, a quad) is lit on the face the
 // viewer sees: the normal is turned toward the viewer on back faces.
-const char *kVertexShader = R"(#version 120
+// What the vertex shader hands the fragment shader; both start with it.
+const char *kVaryings = R"(#version 120
+varying vec3 v_pos;
+varying vec3 v_nrm;
+varying vec4 v_col;
+varying vec2 v_uv;
+varying float v_dist;
+)";
+
+const char *kVertexShader = R"(
 attribute vec3 a_pos;
 attribute vec3 a_nrm;
 attribute vec4 a_col;
 attribute vec2 a_uv;
 uniform mat4 u_mvp;
 uniform mat4 u_view;
-varying vec3 v_pos;
-varying vec3 v_nrm;
-varying vec4 v_col;
-varying vec2 v_uv;
-varying float v_dist;
 void main() {
     v_pos = a_pos;
     v_nrm = a_nrm;
@@ -38,7 +42,7 @@ void main() {
 }
 )";
 
-const char *kFragmentShader = R"(#version 120
+const char *kFragmentShader = R"(
 uniform vec4 u_mat_color;
 uniform bool u_lit;
 uniform vec3 u_ambient;
@@ -53,11 +57,6 @@ uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 uniform bool u_highlight;
 uniform vec3 u_highlight_color;
-varying vec3 v_pos;
-varying vec3 v_nrm;
-varying vec4 v_col;
-varying vec2 v_uv;
-varying float v_dist;
 void main() {
     vec4 c = u_mat_color * v_col;
     if (u_textured)
@@ -126,8 +125,8 @@ struct GlRenderer::State {
     std::vector<MeshBuffer> meshes;
     std::vector<GLuint> textures; // per Scene::textures entry, 0 when it has no texels
     struct {
-        GLint mvp, view, mat_color, lit, ambient, nlights, light_pos, light_color, light_att, textured, tex, fog,
-            fog_color, fog_range, highlight, highlight_color;
+        GLint mvp, view, mat_color, lit, ambient, nlights, light_pos, light_color, light_att, textured, tex,
+            fog, fog_color, fog_range, highlight, highlight_color;
     } u{};
 
     void drop_meshes() {
@@ -166,9 +165,10 @@ struct GlRenderer::State {
 
 namespace {
 
-GLuint compile(GLenum kind, const char *source, std::string &error) {
+GLuint compile(GLenum kind, const char *body, std::string &error) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char *parts[2] = {kVaryings, body};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -282,8 +282,8 @@ void GlRenderer::update_textures(const Scene &scene) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap_mode(t.wrap_s));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap_mode(t.wrap_t));
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(t.width), GLsizei(t.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t.rgba.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(t.width), GLsizei(t.height), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, t.rgba.data());
         s_->textures[i] = id;
     }
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -291,8 +291,7 @@ void GlRenderer::update_textures(const Scene &scene) {
 
 namespace {
 
-void set_lights(const Scene &scene, GLint uAmbient, GLint uN, GLint uPos, GLint uCol,
-                GLint uAtt) {
+void set_lights(const Scene &scene, GLint uAmbient, GLint uN, GLint uPos, GLint uCol, GLint uAtt) {
     float ambient[3] = {0, 0, 0};
     float pos[4 * kMaxLights] = {}, col[3 * kMaxLights] = {}, att[2 * kMaxLights] = {};
     int n = 0;
@@ -336,7 +335,8 @@ void set_lights(const Scene &scene, GLint uAmbient, GLint uN, GLint uPos, GLint 
 
 void GlRenderer::draw(const Scene &scene, const Viewport &view, const DrawOptions &options) {
     const auto &bg = options.background ? *options.background
-                                        : scene.background ? *scene.background : options.default_background;
+                     : scene.background ? *scene.background
+                                        : options.default_background;
     glViewport(0, 0, view.width, view.height);
     glClearColor(bg[0], bg[1], bg[2], 1);
     glClearDepth(1);
@@ -381,10 +381,13 @@ void GlRenderer::draw(const Scene &scene, const Viewport &view, const DrawOption
         const MeshBuffer &b = s_->meshes[i];
         if (!b.buffer || b.corners == 0)
             return;
-        Material mat = std::size_t(m.material) < scene.materials.size() ? scene.materials[m.material] : Material{};
+        Material mat =
+            std::size_t(m.material) < scene.materials.size() ? scene.materials[m.material] : Material{};
         glUniform4fv(u.mat_color, 1, mat.color.data());
         glUniform1i(u.lit, options.lighting && mat.lit ? 1 : 0);
-        GLuint tex = mat.texture >= 0 && std::size_t(mat.texture) < s_->textures.size() ? s_->textures[mat.texture] : 0;
+        GLuint tex = mat.texture >= 0 && std::size_t(mat.texture) < s_->textures.size()
+                         ? s_->textures[mat.texture]
+                         : 0;
         glUniform1i(u.textured, tex && m.has_uvs ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, tex);
         bool lit = std::size_t(i) < options.highlight.size() && options.highlight[i];
@@ -392,7 +395,8 @@ void GlRenderer::draw(const Scene &scene, const Viewport &view, const DrawOption
         glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
         glVertexAttribPointer(A_POS, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void *>(0));
         glVertexAttribPointer(A_NRM, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void *>(b.normals));
-        glVertexAttribPointer(A_COL, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, reinterpret_cast<const void *>(b.colors));
+        glVertexAttribPointer(A_COL, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0,
+                              reinterpret_cast<const void *>(b.colors));
         glVertexAttribPointer(A_UV, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void *>(b.uvs));
         glDrawArrays(GL_TRIANGLES, 0, b.corners);
     };
@@ -454,8 +458,22 @@ Mat4 view_matrix(const Camera &c) {
     Vec3 s, u, f;
     basis(c, s, u, f);
     const Vec3 &e = c.eye;
-    return {s[0], u[0], -f[0], 0, s[1], u[1], -f[1], 0, s[2], u[2], -f[2], 0,
-            -detail::dot(s, e), -detail::dot(u, e), detail::dot(f, e), 1};
+    return {s[0],
+            u[0],
+            -f[0],
+            0,
+            s[1],
+            u[1],
+            -f[1],
+            0,
+            s[2],
+            u[2],
+            -f[2],
+            0,
+            -detail::dot(s, e),
+            -detail::dot(u, e),
+            detail::dot(f, e),
+            1};
 }
 
 void pixel_ray(const Viewport &view, float x, float y, Vec3 &origin, Vec3 &direction) {

@@ -76,9 +76,9 @@ struct Material {
     std::uint32_t mat = kNone;              // material item; kNone for the default material
     std::array<float, 4> color{1, 1, 1, 1}; // prim_red, prim_green, prim_blue, prim_alpha (0-1)
     std::uint32_t shade_type = 1;
-    bool lit = true;       // shade_type != 0
-    bool blended = false;  // alpha below 1 or a texture with transparent texels
-    int texture = -1;      // index in Scene::textures of the first texture, -1 for none
+    bool lit = true;      // shade_type != 0
+    bool blended = false; // alpha below 1 or a texture with transparent texels
+    int texture = -1;     // index in Scene::textures of the first texture, -1 for none
 };
 
 // The triangles of one part of one object, ready to draw: three corners per triangle, unindexed
@@ -98,18 +98,18 @@ struct Mesh {
 
 // One object of the tree, at the time of the build.
 struct Object {
-    std::uint32_t obj = kNone; // object item
-    int parent = -1;           // index in Scene::objects, -1 for a root
-    Mat4 world = identity();   // object to world
+    std::uint32_t obj = kNone;          // object item
+    int parent = -1;                    // index in Scene::objects, -1 for a root
+    Mat4 world = identity();            // object to world
     int first_mesh = 0, mesh_count = 0; // its meshes: Scene::meshes[first_mesh ...]
 };
 
 struct Camera {
     std::uint32_t cam = kNone; // camera item
     Vec3 eye{0, 0, 10}, at{0, 0, 0}, up{0, 1, 0};
-    float fovy = 45;           // vertical field of view, degrees
+    float fovy = 45; // vertical field of view, degrees
     float near_clip = 0.1f, far_clip = 1000;
-    bool orthographic = false; // cam_type bit 0
+    bool orthographic = false;   // cam_type bit 0
     float ortho_half_height = 1; // cam_scale: half the view's height in world units
 };
 
@@ -145,7 +145,7 @@ struct Scene {
     std::vector<Light> lights;       // one entry per ambient term and per light record
     Fog fog;
     std::optional<std::array<float, 3>> background; // the environment's fill colour (0-1)
-    std::vector<Fault> faults;       // each distinct fault once
+    std::vector<Fault> faults;                      // each distinct fault once
     double time = 0;
     Vec3 bounds_min{0, 0, 0}, bounds_max{0, 0, 0}; // world box of every mesh
     std::size_t triangle_count() const;
@@ -163,8 +163,8 @@ Scene build_scene(const TavoTables &tables, const BuildOptions &options = {});
 // Rebuilds the objects listed (object items) with their subtrees: transforms and meshes; the rest of
 // `scene` stays. Returns the indices in Scene::meshes that now hold new data (meshes may move: a
 // viewer drops what it kept of meshes of those objects).
-std::vector<int> rebuild_objects(Scene &scene, const TavoTables &tables, const std::vector<std::uint32_t> &objs,
-                                 const BuildOptions &options = {});
+std::vector<int> rebuild_objects(Scene &scene, const TavoTables &tables,
+                                 const std::vector<std::uint32_t> &objs, const BuildOptions &options = {});
 // Rebuilds materials and textures (after a material or texture edit); meshes keep their numbers.
 void rebuild_materials(Scene &scene, const TavoTables &tables);
 

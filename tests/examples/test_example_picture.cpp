@@ -31,7 +31,8 @@ TEST(ExamplePicture, IsWhatTavorenderDrawsToday) {
         changed += worst > 8;
     }
     size_t pixels = now.rgb.size() / 3;
-    EXPECT_LE(changed, pixels / 500) << changed << " of " << pixels << " pixels differ; remake the picture with "
+    EXPECT_LE(changed, pixels / 500) << changed << " of " << pixels
+                                     << " pixels differ; remake the picture with "
                                      << "build/bin/tavorender examples/scene.tavo -o " << kPicture;
 }
 

@@ -23,7 +23,8 @@ float height(float x, float z) {
 // The normal of the height field, from its slopes.
 void normal(float x, float z, float out[3]) {
     const float e = 0.01f;
-    float dx = (height(x + e, z) - height(x - e, z)) / (2 * e), dz = (height(x, z + e) - height(x, z - e)) / (2 * e);
+    float dx = (height(x + e, z) - height(x - e, z)) / (2 * e),
+          dz = (height(x, z + e) - height(x, z - e)) / (2 * e);
     float len = std::sqrt(dx * dx + 1 + dz * dz);
     out[0] = -dx / len;
     out[1] = 1 / len;
@@ -64,7 +65,9 @@ void addTile(sb::SceneBuilder &b, int tx, int tz, int q, uint32_t material) {
     refs.st = sb::Reference::still(b.addStGroup(st));
     std::vector<sb::Triangle> tris;
     tris.reserve(2 * q * q);
-    auto corner = [&](sb::Triangle &t, int c, uint32_t v) { t.vtx[c] = t.vtx_nv[c] = t.vtx_color[c] = t.st[c] = v; };
+    auto corner = [&](sb::Triangle &t, int c, uint32_t v) {
+        t.vtx[c] = t.vtx_nv[c] = t.vtx_color[c] = t.st[c] = v;
+    };
     for (int j = 0; j < q; ++j)
         for (int i = 0; i < q; ++i) {
             uint32_t a = j * n + i, bb = a + 1, c = a + n, d = c + 1;
@@ -118,8 +121,10 @@ int main(int argc, char **argv) {
         auto e = b.addObject().type(0).animLink(b.addAnimGroup(0).frame(eye).index());
         auto t = b.addObject().type(0).animLink(b.addAnimGroup(0).frame(target).index());
         b.scene().objLink(e.index()).objLink(t.index());
-        b.scene().camLink(b.addCamera().perspective(45, 4.0f / 3, 1).objects(t.index(), e.index(), sb::kNone).index());
-        b.scene().lightLink(b.addLight(0).ambient(0.3f, 0.3f, 0.3f).directional(1, 0.95f, 0.85f, -0.3f, -1, -0.4f).index());
+        b.scene().camLink(
+            b.addCamera().perspective(45, 4.0f / 3, 1).objects(t.index(), e.index(), sb::kNone).index());
+        b.scene().lightLink(
+            b.addLight(0).ambient(0.3f, 0.3f, 0.3f).directional(1, 0.95f, 0.85f, -0.3f, -1, -0.4f).index());
         b.scene().envLink(b.addEnv().fog(1, 0xb0c0d0ff, 60, 260).fill(0xb0c0d0ff, 0).index());
         sb::Bytes bytes = b.build();
         sb::writeFileAtomically(argv[1], bytes);
