@@ -256,6 +256,16 @@ int fail(const char *file, const std::string &what) {
 
 } // namespace
 
+// Mesa keeps a few small blocks of its context state until the process ends; the sanitizer build
+// would count them as leaks of this program. Only read by LeakSanitizer.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libOSMesa\nleak:libgallium\nleak:libLLVM\nleak:libglapi\n";
+}
+// Without the table of suppressions used on standard error, which is the program's own.
+extern "C" const char *__lsan_default_options() {
+    return "print_suppressions=0";
+}
+
 int main(int argc, char **argv) {
     if (cli::asks_for_help(argc, argv))
         return cli::usage(kUsage, true);
