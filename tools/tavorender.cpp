@@ -294,6 +294,7 @@ int main(int argc, char **argv) {
         build.time = o.time;
         if (o.eye)
             build.viewer = o.eye;
+        build.viewer_camera = o.camera;
         scene = scene3d::build_scene(tables, build);
     }
     for (const scene3d::Fault &f : scene.faults)

@@ -154,7 +154,8 @@ struct Scene {
 
 struct BuildOptions {
     double time = 0;            // seconds of animation
-    std::optional<Vec3> viewer; // where billboards without a look-at object turn to (else camera 0's eye)
+    std::optional<Vec3> viewer; // where billboards without a look-at object turn to (else the camera's eye)
+    unsigned viewer_camera = 0; // without `viewer`: the scene camera whose eye that is
 };
 
 // The drawable scene of `tables` at `options.time`.

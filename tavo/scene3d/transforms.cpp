@@ -238,8 +238,8 @@ void build_objects(Scene &scene, const TavoTables &tables, const BuildOptions &o
     first.reserve(scene.objects.size());
     for (const Object &o : scene.objects)
         first.push_back(origin_of(o.world));
-    if (!b.viewer && !tables.scene_cam_link_index.empty()) {
-        std::uint32_t c = tables.scene_cam_link_index[0];
+    if (!b.viewer && options.viewer_camera < tables.scene_cam_link_index.size()) {
+        std::uint32_t c = tables.scene_cam_link_index[options.viewer_camera];
         if (c < tables.cam.size()) {
             std::uint32_t eye = tables.cam[c].h.cam_eye_obj;
             if (eye < tables.obj.size() && b.slot[eye] >= 0)
