@@ -79,6 +79,41 @@ std::uint8_t to_byte(float x) {
     return x >= 1 ? 255 : static_cast<std::uint8_t>(x * 255 + 0.5f);
 }
 
+// Finds the first corner with the same vertex, texture coordinate, vertex normal and vertex colour
+// indices. Corners are looked up by vertex: a table over the vertex group when it is not much larger
+// than the mesh, else a hash map. A vertex keeps the first index set seen with it; a corner with
+// another set (a seam) simply gets values of its own.
+class CornerSharing {
+public:
+    CornerSharing(std::uint32_t vertices, std::size_t triangles) : dense_(vertices <= 12 * triangles + 64) {
+        if (dense_)
+            table_.assign(vertices, Slot{});
+    }
+    std::uint32_t find(const std::uint32_t corner[4], std::uint32_t self) {
+        Slot *slot;
+        if (dense_) {
+            slot = &table_[corner[0]];
+        } else {
+            slot = &map_[corner[0]];
+        }
+        if (slot->corner == kNone) {
+            *slot = {self, {corner[1], corner[2], corner[3]}};
+            return self;
+        }
+        bool same = slot->rest[0] == corner[1] && slot->rest[1] == corner[2] && slot->rest[2] == corner[3];
+        return same ? slot->corner : self;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t corner = kNone;
+        std::uint32_t rest[3] = {};
+    };
+    bool dense_;
+    std::vector<Slot> table_;
+    std::unordered_map<std::uint32_t, Slot> map_;
+};
+
 void build_mesh(Scene &scene, const Object &object, const PartJob &job, const Geometry &geo, double time,
                 FaultLog &faults) {
     const std::uint32_t g = job.group;
@@ -126,6 +161,8 @@ void build_mesh(Scene &scene, const Object &object, const PartJob &job, const Ge
         return false;
     };
     auto used = [](std::uint32_t index, const Values &vals) { return index != NO_LINK && vals.present(); };
+    CornerSharing sharing(vtx.pick.count, n);
+    mesh.shared_corner.reserve(3 * n);
 
     for (std::size_t k = 0; k < n; ++k) {
         std::uint32_t ti = job.all ? static_cast<std::uint32_t>(k) : job.tris[k];
@@ -192,6 +229,14 @@ void build_mesh(Scene &scene, const Object &object, const PartJob &job, const Ge
             } else {
                 mesh.uvs.insert(mesh.uvs.end(), {0.0f, 0.0f});
             }
+        }
+        for (int c = 0; c < 3; ++c) {
+            // A corner whose normal or colour belongs to its triangle (or whose normal is the face's)
+            // has values of its own.
+            bool ownValues = !used(corner[c][2], vtxNv) ||
+                             (!used(corner[c][3], vtxColor) && used(triColorIndex, triColor));
+            std::uint32_t self = static_cast<std::uint32_t>(mesh.shared_corner.size());
+            mesh.shared_corner.push_back(ownValues ? self : sharing.find(corner[c], self));
         }
         mesh.triangles.push_back(ti);
     }

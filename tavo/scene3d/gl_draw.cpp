@@ -102,9 +102,42 @@ enum Attr : GLuint { A_POS = 0, A_NRM = 1, A_COL = 2, A_UV = 3 };
 
 struct MeshBuffer {
     GLuint buffer = 0;
+    GLuint indices = 0; // element buffer of the shared corners, 0 when drawn unindexed
     GLsizei corners = 0;
     GLintptr normals = 0, colors = 0, uvs = 0; // byte offsets in the buffer
 };
+
+// A mesh's values with every shared corner once, and the corners' indices into them.
+struct Compact {
+    std::vector<float> positions, normals, uvs;
+    std::vector<std::uint8_t> colors;
+    std::vector<GLuint> indices;
+};
+
+// Vertex shading is most of the cost of a big mesh on a software rasteriser: corners that share
+// their values are shaded once.
+bool compact(const Mesh &m, Compact &out) {
+    const std::size_t corners = m.positions.size() / 3;
+    if (m.shared_corner.size() != corners)
+        return false;
+    std::vector<GLuint> slot(corners);
+    out.indices.resize(corners);
+    for (std::size_t c = 0; c < corners; ++c) {
+        std::uint32_t first = m.shared_corner[c];
+        if (first >= c) { // its own values (a malformed entry counts as its own too)
+            GLuint v = static_cast<GLuint>(out.positions.size() / 3);
+            slot[c] = v;
+            out.positions.insert(out.positions.end(), &m.positions[3 * c], &m.positions[3 * c] + 3);
+            out.normals.insert(out.normals.end(), &m.normals[3 * c], &m.normals[3 * c] + 3);
+            out.colors.insert(out.colors.end(), &m.colors[4 * c], &m.colors[4 * c] + 4);
+            out.uvs.insert(out.uvs.end(), &m.uvs[2 * c], &m.uvs[2 * c] + 2);
+            out.indices[c] = v;
+        } else {
+            out.indices[c] = slot[first];
+        }
+    }
+    return true;
+}
 
 GLint wrap_mode(Wrap w) {
     switch (w) {
@@ -129,10 +162,16 @@ struct GlRenderer::State {
             fog, fog_color, fog_range, highlight, highlight_color;
     } u{};
 
+    static void drop(MeshBuffer &m) {
+        if (m.buffer)
+            glDeleteBuffers(1, &m.buffer);
+        if (m.indices)
+            glDeleteBuffers(1, &m.indices);
+        m = MeshBuffer{};
+    }
     void drop_meshes() {
         for (MeshBuffer &m : meshes)
-            if (m.buffer)
-                glDeleteBuffers(1, &m.buffer);
+            drop(m);
         meshes.clear();
     }
     void drop_textures() {
@@ -143,23 +182,36 @@ struct GlRenderer::State {
     }
 
     void upload_mesh(const Mesh &mesh, MeshBuffer &b) {
-        if (!b.buffer)
-            glGenBuffers(1, &b.buffer);
-        GLsizeiptr p = GLsizeiptr(mesh.positions.size() * sizeof(float));
-        GLsizeiptr n = GLsizeiptr(mesh.normals.size() * sizeof(float));
-        GLsizeiptr c = GLsizeiptr(mesh.colors.size());
-        GLsizeiptr t = GLsizeiptr(mesh.uvs.size() * sizeof(float));
+        drop(b);
+        Compact shared;
+        bool indexed = compact(mesh, shared);
+        const std::vector<float> &pos = indexed ? shared.positions : mesh.positions;
+        const std::vector<float> &nrm = indexed ? shared.normals : mesh.normals;
+        const std::vector<std::uint8_t> &col = indexed ? shared.colors : mesh.colors;
+        const std::vector<float> &uv = indexed ? shared.uvs : mesh.uvs;
+        glGenBuffers(1, &b.buffer);
+        GLsizeiptr p = GLsizeiptr(pos.size() * sizeof(float));
+        GLsizeiptr n = GLsizeiptr(nrm.size() * sizeof(float));
+        GLsizeiptr c = GLsizeiptr(col.size());
+        GLsizeiptr t = GLsizeiptr(uv.size() * sizeof(float));
         b.corners = GLsizei(mesh.positions.size() / 3);
         b.normals = p;
         b.colors = p + n;
         b.uvs = p + n + c;
         glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
         glBufferData(GL_ARRAY_BUFFER, p + n + c + t, nullptr, GL_STATIC_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, p, mesh.positions.data());
-        glBufferSubData(GL_ARRAY_BUFFER, b.normals, n, mesh.normals.data());
-        glBufferSubData(GL_ARRAY_BUFFER, b.colors, c, mesh.colors.data());
-        glBufferSubData(GL_ARRAY_BUFFER, b.uvs, t, mesh.uvs.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, p, pos.data());
+        glBufferSubData(GL_ARRAY_BUFFER, b.normals, n, nrm.data());
+        glBufferSubData(GL_ARRAY_BUFFER, b.colors, c, col.data());
+        glBufferSubData(GL_ARRAY_BUFFER, b.uvs, t, uv.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
+        if (indexed) {
+            glGenBuffers(1, &b.indices);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shared.indices.size() * sizeof(GLuint)),
+                         shared.indices.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        }
     }
 };
 
@@ -258,8 +310,7 @@ void GlRenderer::upload(const Scene &scene) {
 
 void GlRenderer::update_meshes(const Scene &scene, const std::vector<int> &meshes) {
     for (std::size_t i = scene.meshes.size(); i < s_->meshes.size(); ++i)
-        if (s_->meshes[i].buffer)
-            glDeleteBuffers(1, &s_->meshes[i].buffer);
+        State::drop(s_->meshes[i]);
     s_->meshes.resize(scene.meshes.size());
     for (int m : meshes)
         if (m >= 0 && std::size_t(m) < scene.meshes.size())
@@ -398,7 +449,13 @@ void GlRenderer::draw(const Scene &scene, const Viewport &view, const DrawOption
         glVertexAttribPointer(A_COL, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0,
                               reinterpret_cast<const void *>(b.colors));
         glVertexAttribPointer(A_UV, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void *>(b.uvs));
-        glDrawArrays(GL_TRIANGLES, 0, b.corners);
+        if (b.indices) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+            glDrawElements(GL_TRIANGLES, b.corners, GL_UNSIGNED_INT, nullptr);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        } else {
+            glDrawArrays(GL_TRIANGLES, 0, b.corners);
+        }
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -91,6 +91,10 @@ struct Mesh {
     std::vector<std::uint8_t> colors;     // 4 bytes (RGBA) per corner; white where the file has none
     std::vector<float> uvs;               // 2 floats per corner (s, t in tile units); 0 where none
     std::vector<std::uint32_t> triangles; // per drawn triangle: its number in the triangle group
+    // Per corner: the first corner of this mesh with the very same values (its own number when it is
+    // the first). Corners share when they index the same vertex, texture coordinate, vertex normal
+    // and vertex colour; a drawing or an export can index the shared values once.
+    std::vector<std::uint32_t> shared_corner;
     bool has_colors = false, has_uvs = false;
     Vec3 bounds_min{0, 0, 0}, bounds_max{0, 0, 0}; // world-space box of the corners
     std::size_t triangle_count() const { return triangles.size(); }

@@ -163,3 +163,27 @@ TEST(Geometry, AShapeWithoutPartsDrawsItsWholeGroupAndMeshesNameTheirRecords) {
 }
 
 } // namespace
+
+namespace {
+
+// Two triangles over four vertices with vertex normals share their common corners, unless a corner
+// indexes another texture coordinate (a seam); without normals every corner has its own face normal.
+TEST(Geometry, CornersWithTheSameIndicesAreShared) {
+    for (bool normals : {true, false}) {
+        sb::SceneBuilder b;
+        sb::TriangleRefs refs;
+        refs.vtx = sb::Reference::still(b.addVertexGroup(sb::kNone, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}));
+        refs.st = sb::Reference::still(b.addStGroup({0, 0, 1, 0, 1, 1, 0, 1, 0.5f, 0.5f}));
+        if (normals)
+            refs.vtx_nv = sb::Reference::still(b.addNormalGroup(true, {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}));
+        sb::Triangle first{{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, second{{0, 2, 3}, {0, 4, 3}, {0, 2, 3}};
+        drawGroup(b, b.addTriangleGroup(sb::kNone, refs, {first, second}), 2);
+        scene3d::Scene s = sceneOf(b);
+        ASSERT_EQ(s.meshes.size(), 1u);
+        std::vector<uint32_t> want =
+            normals ? std::vector<uint32_t>{0, 1, 2, 0, 4, 5} : std::vector<uint32_t>{0, 1, 2, 3, 4, 5};
+        EXPECT_EQ(s.meshes[0].shared_corner, want) << (normals ? "vertex normals" : "face normals");
+    }
+}
+
+} // namespace
