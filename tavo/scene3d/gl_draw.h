@@ -2,8 +2,8 @@
 // tavorender, so both draw the same picture.
 //
 // A small shader set (GLSL 1.20, compatibility profile, which Mesa's software rasteriser runs):
-// per-vertex lighting with the scene's ambient, directional and positional lights, texture times
-// material colour times corner colour, linear fog by eye distance, and a highlight tint. Geometry lives
+// per-fragment lighting (both faces) with the scene's ambient, directional and positional lights, texture
+// times material colour times corner colour, linear fog by eye distance, and a highlight tint. Geometry lives
 // in one vertex buffer per mesh (corners the model marks shared indexed once), uploaded once and
 // replaced only for the meshes a caller names; meshes wholly outside the view are not drawn.
 //
