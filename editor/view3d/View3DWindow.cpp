@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -92,12 +94,15 @@ View3DWindow::~View3DWindow() {
         XtRemoveWorkProc(_drawPending);
     if (_playTimer)
         XtRemoveTimeOut(_playTimer);
+    // The scene's GL objects go while their context is current.
+    if (_context && XtIsRealized(_area))
+        GLwDrawingAreaMakeCurrent(_area, static_cast<GLXContext>(_context));
+    _scene.reset();
     if (_context) {
         Display *display = XtDisplay(_shell);
         glXMakeCurrent(display, None, nullptr);
         glXDestroyContext(display, static_cast<GLXContext>(_context));
     }
-    _scene.reset();
     XtDestroyWidget(_shell);
     XFree(_visual);
 }
@@ -147,9 +152,8 @@ void View3DWindow::tablesChanged() {
 }
 
 void View3DWindow::sceneReplaced() {
-    _scene->reload();
+    _scene->reloadNewScene();
     _time = 0;
-    _scene->setTime(_time);
     updateSlider();
     sceneCamera();
 }
@@ -164,17 +168,26 @@ void View3DWindow::frameAll() {
     double radius = 1;
     _scene->bounds(center, radius);
     _camera.frame(center, radius);
+    _atSceneCamera = false;
     requestDraw();
 }
 
 void View3DWindow::sceneCamera() {
-    view3d::SceneCamera camera;
-    if (!_scene->firstCamera(camera)) {
+    std::optional<scene3d::Camera> camera = _scene->firstCamera();
+    if (!camera) {
         frameAll();
         return;
     }
-    _camera.lookFrom(camera.eye, camera.at, camera.fov);
+    // The orbit starts from where the scene's camera stands, so the first drag moves from there.
+    auto d = [](const scene3d::Vec3 &v) { return view3d::Vec3{v[0], v[1], v[2]}; };
+    _camera.lookFrom(d(camera->eye), d(camera->at), camera->fovy);
+    _atSceneCamera = true;
     requestDraw();
+}
+
+scene3d::Camera View3DWindow::currentCamera() const {
+    std::optional<scene3d::Camera> camera = _atSceneCamera ? _scene->firstCamera() : std::nullopt;
+    return camera ? *camera : _scene->cameraOf(_camera);
 }
 
 void View3DWindow::setPlaying(bool on) {
@@ -235,7 +248,11 @@ void View3DWindow::draw() {
     XtVaGetValues(_area, XmNwidth, &width, XmNheight, &height, nullptr);
     GLwDrawingAreaMakeCurrent(_area, static_cast<GLXContext>(_context));
     glViewport(0, 0, width, height);
-    _scene->draw(_camera, width, height);
+    std::string error;
+    if (!_scene->draw(currentCamera(), width, height, error) && !_drawErrorShown) {
+        _drawErrorShown = true;
+        std::fprintf(stderr, "tavoeditor: the 3D view cannot draw the scene: %s\n", error.c_str());
+    }
     GLwDrawingAreaSwapBuffers(_area);
     ++_framesSwapped;
 }
@@ -243,7 +260,7 @@ void View3DWindow::draw() {
 void View3DWindow::pick(int x, int y) {
     Dimension width = 0, height = 0;
     XtVaGetValues(_area, XmNwidth, &width, XmNheight, &height, nullptr);
-    long object = _scene->pick(_camera, width, height, x, y);
+    long object = _scene->pick(currentCamera(), width, height, x, y);
     if (object >= 0 && _onPick)
         _onPick(static_cast<unsigned>(object));
 }
@@ -257,6 +274,7 @@ void View3DWindow::input(XEvent *event) {
         unsigned button = event->xbutton.button;
         if (button == Button4 || button == Button5) {
             _camera.zoom(button == Button4 ? 1 : -1);
+            _atSceneCamera = false;
             requestDraw();
             return;
         }
@@ -277,6 +295,7 @@ void View3DWindow::input(XEvent *event) {
             _camera.orbit(dx, dy);
         else if (_dragButton == Button2)
             _camera.pan(dx, dy, height);
+        _atSceneCamera = false;
         requestDraw();
         return;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/view3d/orbit_camera.h"
+#include "tavo/scene3d/scene3d.h"
 
 #include <X11/Intrinsic.h>
 #include <X11/Xutil.h>
@@ -47,6 +48,7 @@ public:
     void setTime(double seconds);
     double time() const { return _time; }
     const view3d::OrbitCamera &camera() const { return _camera; }
+    const view3d::SceneView &sceneView() const { return *_scene; }
 
     // Frames swapped onto the screen since the window was made.
     unsigned long framesSwapped() const { return _framesSwapped; }
@@ -57,6 +59,8 @@ private:
     View3DWindow(Widget parentShell, XVisualInfo *visual, PickHandler onPick);
     void buildControls(Widget form);
     void placeBesideParent(Widget parentShell);
+    // The camera drawn with: the scene's own until the user moves the view.
+    scene3d::Camera currentCamera() const;
     void requestDraw();
     void draw();
     void pick(int x, int y);
@@ -83,6 +87,8 @@ private:
     PickHandler _onPick;
     std::unique_ptr<view3d::SceneView> _scene;
     view3d::OrbitCamera _camera;
+    bool _atSceneCamera = false;
+    bool _drawErrorShown = false;
     bool _shown = false;
     XtWorkProcId _drawPending = 0;
     XtIntervalId _playTimer = 0;
