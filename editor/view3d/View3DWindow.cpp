@@ -80,6 +80,8 @@ View3DWindow::View3DWindow(Widget parentShell, XVisualInfo *visual, PickHandler 
     XtVaGetValues(_area, XmNwidth, &width, XmNheight, &height, nullptr);
     if (width < 16 || height < 16)
         XtVaSetValues(_area, XmNwidth, defaultWidth, XmNheight, defaultHeight, nullptr);
+    // Keys F and C reach the view without a click in it first.
+    XtVaSetValues(form, XmNinitialFocus, _area, nullptr);
     XtAddCallback(_area, GLwNginitCallback, ginitCallback, this);
     XtAddCallback(_area, GLwNexposeCallback, exposeCallback, this);
     XtAddCallback(_area, GLwNresizeCallback, exposeCallback, this);
