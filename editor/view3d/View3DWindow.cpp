@@ -5,7 +5,12 @@
 #include "editor/view3d/gl_screen.h"
 #include "editor/view3d/scene_view.h"
 
+// The GLw header declares its widget class without "extern" (its GLAPI is only a visibility
+// attribute), which C++ takes as a definition of a second, empty variable: declare it here instead.
+#define glwMDrawingAreaWidgetClass glwMDrawingAreaWidgetClassDeclaredBelow
 #include <GL/GLwMDrawA.h>
+#undef glwMDrawingAreaWidgetClass
+extern "C" WidgetClass glwMDrawingAreaWidgetClass;
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Shell.h>

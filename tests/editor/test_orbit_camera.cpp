@@ -24,9 +24,7 @@ TEST(OrbitCamera, TakesTheEyeAndTargetOfASceneCamera) {
         Vec3 eye, at;
     };
     const Case cases[] = {
-        {{0, 0, 8}, {0, 0, 0}},   {{3, 4, -5}, {1, 1, 1}}, {{-10, 2, 0}, {0, 2, 0}},
-        {{0, 50, 0.5}, {0, 0, 0}}, // nearly straight down
-    };
+        {{0, 0, 8}, {0, 0, 0}}, {{3, 4, -5}, {1, 1, 1}}, {{-10, 2, 0}, {0, 2, 0}}, {{0, 50, 5}, {0, 0, 0}}};
     for (const Case &c : cases) {
         OrbitCamera cam;
         cam.lookFrom(c.eye, c.at, 30);
@@ -39,6 +37,12 @@ TEST(OrbitCamera, TakesTheEyeAndTargetOfASceneCamera) {
         EXPECT_NEAR(dot(cam.up(), cam.forward()), 0, 1e-12);
         EXPECT_GT(cam.up()[1], 0) << "up stays above the horizon";
     }
+    // Straight down has no "right": the orbit starts just short of it, at the same distance.
+    OrbitCamera down;
+    down.lookFrom({0, 50, 0}, {0, 0, 0}, 45);
+    EXPECT_NEAR(down.distance, 50, 1e-9);
+    EXPECT_GT(down.eye()[1], 49.9);
+    EXPECT_GT(down.up()[1], 0);
 }
 
 TEST(OrbitCamera, FrameAllFitsTheSphereFromTheFrontRightAbove) {

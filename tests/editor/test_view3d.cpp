@@ -87,14 +87,17 @@ protected:
         Window child;
         XTranslateCoordinates(dpy, XtWindow(w), DefaultRootWindow(dpy), int(w->core.width * fx),
                               int(w->core.height * fy), &x, &y, &child);
-        std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y);
+        // Without --sync, which waits for a motion that never comes when the pointer is there already;
+        // the server takes the later key and button events after this move all the same.
+        std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y);
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
-    void clickAt(View3DWindow *view, double fx, double fy) {
-        pointerMoveTo(view->drawingArea(), fx, fy);
+    void pointerClickAt(Widget w, double fx, double fy) {
+        pointerMoveTo(w, fx, fy);
         ASSERT_EQ(std::system("xdotool click 1"), 0);
         idle();
     }
+    void clickAt(View3DWindow *view, double fx, double fy) { pointerClickAt(view->drawingArea(), fx, fy); }
     // A left drag across the view, in steps, as a hand would move.
     void drag(View3DWindow *view, int button, int dx, int dy) {
         pointerMoveTo(view->drawingArea(), 0.5, 0.5);
@@ -202,11 +205,16 @@ TEST_F(View3D, AnAppliedMaterialColourShowsAtOnceAndUndoRedoFollow) {
     int middle = before.height / 2;
     ASSERT_TRUE(reddish(at(before, leftX(before), middle)));
 
+    editMode();
     VkPrefDialog *dialog = doubleClickNode("mat_0");
     ASSERT_NE(dialog, nullptr);
     pointerType(find<VkPrefText>(dialog, "red"), "0.1");
     pointerType(find<VkPrefText>(dialog, "green"), "0.9");
     pressApply(dialog);
+    // The double click selected the material's node, whose parts the view highlights: a click on
+    // the graph's background takes the selection away, to see the colour itself.
+    pointerClickAt(window->graph()->graphWidget(), 0.98, 0.98);
+    ASSERT_EQ(window->selectedNode(), "");
     Picture applied = shot(view, "applied.png");
     EXPECT_TRUE(greenish(at(applied, leftX(applied), middle)));
     EXPECT_TRUE(bluish(at(applied, rightX(applied), middle))) << "the other material is as it was";
