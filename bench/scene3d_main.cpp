@@ -99,7 +99,8 @@ int orbit(const char *path, double seconds) {
     std::string drag = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1";
     int moves = static_cast<int>((seconds + 2) / 0.002);
     for (int i = 0; i < moves; ++i)
-        drag += (i / 100) % 2 ? " mousemove_relative -- -3 1 sleep 0.002" : " mousemove_relative -- 3 -1 sleep 0.002";
+        drag += (i / 100) % 2 ? " mousemove_relative -- -3 1 sleep 0.002"
+                              : " mousemove_relative -- 3 -1 sleep 0.002";
     drag += " mouseup 1";
     pid_t dragger = spawnShell(drag);
     if (dragger < 0)
@@ -113,7 +114,8 @@ int orbit(const char *path, double seconds) {
     double elapsed = now() - start;
     kill(dragger, SIGTERM);
     waitpid(dragger, nullptr, 0);
-    std::fprintf(stderr, "orbit: %zu triangles, %lu frames in %.3f s, %.2f frames/s, first frame %.3f s after open\n",
+    std::fprintf(stderr,
+                 "orbit: %zu triangles, %lu frames in %.3f s, %.2f frames/s, first frame %.3f s after open\n",
                  triangles, frames, elapsed, frames / elapsed, firstFrame);
     delete app;
     return 0;
@@ -123,8 +125,8 @@ int yardstick(double seconds) {
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return 1;
-    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 4, GLX_GREEN_SIZE, 4, GLX_BLUE_SIZE, 4,
-                        GLX_DEPTH_SIZE, 16, None};
+    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 4,   GLX_GREEN_SIZE, 4, GLX_BLUE_SIZE,
+                        4,        GLX_DEPTH_SIZE,   16,           None};
     XVisualInfo *visual = glXChooseVisual(display, DefaultScreen(display), attributes);
     if (!visual)
         return 1;
@@ -147,7 +149,8 @@ int yardstick(double seconds) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glXSwapBuffers(display, window);
     }
-    std::fprintf(stderr, "yardstick: %lu frames in %.3f s, %.2f frames/s\n", frames, elapsed, frames / elapsed);
+    std::fprintf(stderr, "yardstick: %lu frames in %.3f s, %.2f frames/s\n", frames, elapsed,
+                 frames / elapsed);
     glXMakeCurrent(display, None, nullptr);
     glXDestroyContext(display, context);
     XCloseDisplay(display);
@@ -163,6 +166,7 @@ int main(int argc, char **argv) {
         return orbit(argv[2], std::atof(argv[3]));
     if (argc == 3 && std::strcmp(argv[1], "--yardstick") == 0)
         return yardstick(std::atof(argv[2]));
-    std::fprintf(stderr, "usage: scene3d_bench --write TRIANGLES OUT | --orbit FILE SECONDS | --yardstick SECONDS\n");
+    std::fprintf(stderr,
+                 "usage: scene3d_bench --write TRIANGLES OUT | --orbit FILE SECONDS | --yardstick SECONDS\n");
     return 2;
 }

@@ -60,7 +60,9 @@ bool GraphWindow::open3DView() {
     return true;
 }
 
-void GraphWindow::view3DMenu(Widget, XtPointer) { open3DView(); }
+void GraphWindow::view3DMenu(Widget, XtPointer) {
+    open3DView();
+}
 
 void GraphWindow::nodeSelected(Widget, XtPointer callData) {
     auto *cb = static_cast<SgGraphCallbackStruct *>(callData);

@@ -297,7 +297,8 @@ void View3DWindow::input(XEvent *event) {
         int dx = event->xmotion.x - _lastX, dy = event->xmotion.y - _lastY;
         _lastX = event->xmotion.x;
         _lastY = event->xmotion.y;
-        _dragged = _dragged || std::abs(_lastX - _pressX) > clickSlop || std::abs(_lastY - _pressY) > clickSlop;
+        _dragged =
+            _dragged || std::abs(_lastX - _pressX) > clickSlop || std::abs(_lastY - _pressY) > clickSlop;
         if (_dragButton == Button1)
             _camera.orbit(dx, dy);
         else if (_dragButton == Button2)

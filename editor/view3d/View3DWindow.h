@@ -93,8 +93,8 @@ private:
     XtWorkProcId _drawPending = 0;
     XtIntervalId _playTimer = 0;
     double _time = 0;
-    double _playStartTime = 0;   // the animation time when Play was pressed
-    double _playStartClock = 0;  // and the clock then
+    double _playStartTime = 0;  // the animation time when Play was pressed
+    double _playStartClock = 0; // and the clock then
     // The drag in progress: which button, where it was pressed and where it was last seen.
     unsigned _dragButton = 0;
     int _pressX = 0, _pressY = 0, _lastX = 0, _lastY = 0;

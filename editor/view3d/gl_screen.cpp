@@ -31,12 +31,23 @@ std::string screenWords(Display *display, int screen) {
     Visual *visual = DefaultVisual(display, screen);
     const char *kind = "TrueColor";
     switch (visual->c_class) {
-    case PseudoColor: kind = "PseudoColor"; break;
-    case StaticColor: kind = "StaticColor"; break;
-    case GrayScale: kind = "GrayScale"; break;
-    case StaticGray: kind = "StaticGray"; break;
-    case DirectColor: kind = "DirectColor"; break;
-    default: break;
+    case PseudoColor:
+        kind = "PseudoColor";
+        break;
+    case StaticColor:
+        kind = "StaticColor";
+        break;
+    case GrayScale:
+        kind = "GrayScale";
+        break;
+    case StaticGray:
+        kind = "StaticGray";
+        break;
+    case DirectColor:
+        kind = "DirectColor";
+        break;
+    default:
+        break;
     }
     char text[96];
     std::snprintf(text, sizeof text, "%d-bit %s", DefaultDepth(display, screen), kind);
@@ -58,8 +69,8 @@ XVisualInfo *chooseVisual(Display *display, int screen, std::string &why) {
             why += "\nthe screen has no TrueColor visual of 15 bits or more";
         return nullptr;
     }
-    int attributes[] = {GLX_RGBA,     GLX_DOUBLEBUFFER, GLX_RED_SIZE,   4, GLX_GREEN_SIZE, 4,
-                        GLX_BLUE_SIZE, 4,               GLX_DEPTH_SIZE, 16, None};
+    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 4,   GLX_GREEN_SIZE, 4, GLX_BLUE_SIZE,
+                        4,        GLX_DEPTH_SIZE,   16,           None};
     XVisualInfo *visual = glXChooseVisual(display, screen, attributes);
     if (!visual)
         why = "The 3D view cannot be shown on this screen:\nOpenGL offers no double-buffered TrueColor "

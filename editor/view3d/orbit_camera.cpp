@@ -17,12 +17,18 @@ constexpr double orbitRate = 0.005;
 constexpr double zoomStep = 0.9;
 constexpr double minDistance = 1e-4;
 
-Vec3 scaled(const Vec3 &v, double s) { return {v[0] * s, v[1] * s, v[2] * s}; }
-Vec3 added(const Vec3 &a, const Vec3 &b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vec3 scaled(const Vec3 &v, double s) {
+    return {v[0] * s, v[1] * s, v[2] * s};
+}
+Vec3 added(const Vec3 &a, const Vec3 &b) {
+    return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
 Vec3 cross(const Vec3 &a, const Vec3 &b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-double length(const Vec3 &v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+double length(const Vec3 &v) {
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
 
 } // namespace
 
@@ -31,11 +37,17 @@ Vec3 OrbitCamera::forward() const {
     return {-std::cos(pitch) * std::sin(yaw), -std::sin(pitch), -std::cos(pitch) * std::cos(yaw)};
 }
 
-Vec3 OrbitCamera::eye() const { return added(target, scaled(forward(), -distance)); }
+Vec3 OrbitCamera::eye() const {
+    return added(target, scaled(forward(), -distance));
+}
 
-Vec3 OrbitCamera::right() const { return {std::cos(yaw), 0, -std::sin(yaw)}; }
+Vec3 OrbitCamera::right() const {
+    return {std::cos(yaw), 0, -std::sin(yaw)};
+}
 
-Vec3 OrbitCamera::up() const { return cross(right(), forward()); }
+Vec3 OrbitCamera::up() const {
+    return cross(right(), forward());
+}
 
 double OrbitCamera::nearClip(const Vec3 &center, double radius) const {
     Vec3 toCenter = added(center, scaled(eye(), -1));
@@ -62,7 +74,9 @@ void OrbitCamera::pan(double dx, double dy, int height) {
     target = added(target, added(scaled(right(), -dx * perPixel), scaled(up(), dy * perPixel)));
 }
 
-void OrbitCamera::zoom(int steps) { distance = std::max(distance * std::pow(zoomStep, steps), minDistance); }
+void OrbitCamera::zoom(int steps) {
+    distance = std::max(distance * std::pow(zoomStep, steps), minDistance);
+}
 
 void OrbitCamera::frame(const Vec3 &center, double radius) {
     target = center;

@@ -58,7 +58,8 @@ private:
     std::uint64_t _h = 0x243f6a8885a308d3ull;
 };
 
-template <class Record, class Fold> std::vector<std::uint64_t> prints(const std::vector<Record> &table, Fold fold) {
+template <class Record, class Fold>
+std::vector<std::uint64_t> prints(const std::vector<Record> &table, Fold fold) {
     std::vector<std::uint64_t> out;
     out.reserve(table.size());
     for (const Record &r : table) {
@@ -135,7 +136,8 @@ struct Prints {
 };
 
 // Indices whose prints differ, or every index when the table's size changed.
-std::vector<std::uint32_t> changed(const std::vector<std::uint64_t> &before, const std::vector<std::uint64_t> &now) {
+std::vector<std::uint32_t> changed(const std::vector<std::uint64_t> &before,
+                                   const std::vector<std::uint64_t> &now) {
     std::vector<std::uint32_t> out;
     for (std::size_t i = 0; i < now.size(); ++i)
         if (i >= before.size() || before[i] != now[i])
@@ -238,8 +240,8 @@ void SceneView::update() {
     State &s = *_state;
     Prints now = Prints::of(tavo_tables);
     const Prints &was = s.prints;
-    if (now.whole != was.whole || now.shape.size() != was.shape.size() || now.part.size() != was.part.size() ||
-        now.anim.size() != was.anim.size()) {
+    if (now.whole != was.whole || now.shape.size() != was.shape.size() ||
+        now.part.size() != was.part.size() || now.anim.size() != was.anim.size()) {
         reload();
         return;
     }
@@ -288,7 +290,9 @@ void SceneView::setTime(double seconds) {
     s.markHighlight();
 }
 
-double SceneView::duration() const { return _state->duration; }
+double SceneView::duration() const {
+    return _state->duration;
+}
 
 void SceneView::setHighlight(const std::string &nodeName) {
     _state->highlightName = nodeName;
@@ -311,7 +315,8 @@ void SceneView::State::markHighlight() {
         // cycles (the model draws a twice-reached object only where it was reached first).
         for (const scene3d::Object &o : scene.objects) {
             bool inTree = false;
-            for (int up = int(&o - scene.objects.data()); up >= 0 && !inTree; up = scene.objects[std::size_t(up)].parent)
+            for (int up = int(&o - scene.objects.data()); up >= 0 && !inTree;
+                 up = scene.objects[std::size_t(up)].parent)
                 inTree = scene.objects[std::size_t(up)].obj == node.index;
             for (int m = o.first_mesh; inTree && m < o.first_mesh + o.mesh_count; ++m)
                 highlight[std::size_t(m)] = 1;
@@ -421,6 +426,8 @@ long SceneView::pick(const scene3d::Camera &camera, int width, int height, int x
     return object == scene3d::kNone ? -1 : long(object);
 }
 
-const scene3d::Scene &SceneView::scene() const { return _state->scene; }
+const scene3d::Scene &SceneView::scene() const {
+    return _state->scene;
+}
 
 } // namespace view3d

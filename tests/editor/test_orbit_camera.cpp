@@ -12,7 +12,9 @@ namespace {
 using view3d::OrbitCamera;
 using view3d::Vec3;
 
-double dot(const Vec3 &a, const Vec3 &b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dot(const Vec3 &a, const Vec3 &b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 void expectNear(const Vec3 &a, const Vec3 &b, double tolerance = 1e-9) {
     for (int i = 0; i < 3; ++i)

@@ -47,8 +47,8 @@ protected:
         idle();
         std::string error, path = folder.path(name);
         Picture p;
-        EXPECT_TRUE(VkScreenshot::saveWindow(XtDisplay(view->drawingArea()), XtWindow(view->drawingArea()), path,
-                                             error))
+        EXPECT_TRUE(VkScreenshot::saveWindow(XtDisplay(view->drawingArea()), XtWindow(view->drawingArea()),
+                                             path, error))
             << error;
         EXPECT_TRUE(readPng(path, p));
         return p;
@@ -171,7 +171,7 @@ TEST_F(View3D, TheGraphsSelectionIsHighlightedAndAClickOnGeometrySelectsItsNode)
         bool left, right; // highlighted
     };
     const Case cases[] = {
-        {"obj_0", true, false}, {"mat_1", false, true}, {"shape_0", true, false},
+        {"obj_0", true, false},  {"mat_1", false, true},    {"shape_0", true, false},
         {"part_1", false, true}, {"scene_0", false, false},
     };
     for (const Case &c : cases) {

@@ -25,8 +25,11 @@ void camera(sb::SceneBuilder &b, uint32_t eye, uint32_t anim, const float from[3
     b.addObject().name("camera_target").type(0).animLink(anim + 1);
     placed(b, "eye_pose", from[0], from[1], from[2]);
     placed(b, "target_pose", to[0], to[1], to[2]);
-    b.addCamera().name("camera").clip(0.5f, 500, 1, -1, 0.75f, -0.75f).perspective(45, 4.0f / 3, 1).objects(
-        eye + 1, eye, sb::kNone);
+    b.addCamera()
+        .name("camera")
+        .clip(0.5f, 500, 1, -1, 0.75f, -0.75f)
+        .perspective(45, 4.0f / 3, 1)
+        .objects(eye + 1, eye, sb::kNone);
     b.scene().objLink(eye).objLink(eye + 1).camLink(0);
 }
 
@@ -65,7 +68,8 @@ sb::Bytes tiles(unsigned gridSide, unsigned cells) {
             for (unsigned j = 0; j <= cells; ++j)
                 for (unsigned i = 0; i <= cells; ++i) {
                     float u = float(i) / float(cells), v = float(j) / float(cells);
-                    float h = 0.6f * std::sin(6.283f * (2 * u + 0.1f * float(index))) * std::cos(6.283f * 2 * v);
+                    float h =
+                        0.6f * std::sin(6.283f * (2 * u + 0.1f * float(index))) * std::cos(6.283f * 2 * v);
                     m.xyz.insert(m.xyz.end(), {(u - 0.5f) * tile, h, (v - 0.5f) * tile});
                     m.st.insert(m.st.end(), {u, v});
                     m.nv.insert(m.nv.end(), {0, 1, 0});
