@@ -245,3 +245,43 @@ TEST_F(View3D, AScreenWithoutOpenGLOrTrueColorGetsAWarningNamingTheReason) {
 }
 
 } // namespace
+
+namespace {
+
+// The example scene moves: its globe spins and its camera moves along its keys.
+TEST_F(View3D, PlayRunsTheAnimationsInRealTimeAndTheSliderScrubsThem) {
+    if (!node_dialog_test::haveXdotool())
+        GTEST_SKIP() << "xdotool is needed";
+    open(EXAMPLE_SCENE);
+    View3DWindow *view = openView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(view->sceneView().duration(), 1.0);
+    Picture still = shot(view, "still.png");
+    Widget play = XtNameToWidget(view->shellWidget(), "*Play");
+    Widget slider = XtNameToWidget(view->shellWidget(), "*time");
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(slider, nullptr);
+
+    // Clicked where the fixture's click would wait for a motion that never comes (the pointer
+    // stays on the button between the two clicks).
+    pointerClickAt(play, 0.5, 0.5);
+    EXPECT_TRUE(view->playing());
+    for (int i = 0; i < 10; ++i)
+        idle();
+    pointerClickAt(play, 0.5, 0.5);
+    EXPECT_FALSE(view->playing());
+    double paused = view->time();
+    EXPECT_GT(paused, 0.1);
+    EXPECT_LT(paused, view->sceneView().duration());
+    Picture moved = shot(view, "moved.png");
+    EXPECT_NE(moved.rgb, still.rgb);
+    idle();
+    EXPECT_EQ(view->time(), paused) << "paused, the time stands";
+
+    // A click in the slider's trough near its end steps the time toward it.
+    pointerClickAt(slider, 0.95, 0.8);
+    EXPECT_GT(view->time(), paused);
+    EXPECT_FALSE(view->playing());
+}
+
+} // namespace
