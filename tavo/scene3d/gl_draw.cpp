@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
 #include <cstring>
+#include <cmath>
 
 namespace scene3d {
 
@@ -127,8 +127,7 @@ SharedCorners share_corners(const Mesh &mesh) {
     // The model gives every corner all four attributes (white, zero where the file has none).
     assert(mesh.normals.size() == 3 * corners && mesh.colors.size() == 4 * corners &&
            mesh.uvs.size() == 2 * corners);
-    if (mesh.normals.size() != 3 * corners || mesh.colors.size() != 4 * corners ||
-        mesh.uvs.size() != 2 * corners)
+    if (mesh.normals.size() != 3 * corners || mesh.colors.size() != 4 * corners || mesh.uvs.size() != 2 * corners)
         return out;
     out.indices.resize(corners);
     auto key = [&](std::size_t i, std::uint32_t k[9]) {
