@@ -6,8 +6,6 @@
 #include <GL/glext.h>
 
 #include <algorithm>
-#include <cassert>
-#include <cstring>
 #include <cmath>
 
 namespace scene3d {
@@ -105,74 +103,9 @@ enum Attr : GLuint { A_POS = 0, A_NRM = 1, A_COL = 2, A_UV = 3 };
 
 struct MeshBuffer {
     GLuint buffer = 0;
-    GLuint index_buffer = 0;
-    GLsizei corners = 0;                       // distinct corners in the buffer
-    GLsizei indices = 0;                       // three per triangle
+    GLsizei corners = 0;
     GLintptr normals = 0, colors = 0, uvs = 0; // byte offsets in the buffer
 };
-
-// A mesh's corners with each distinct corner once (position, normal, colour and texture coordinate
-// alike), and per triangle corner its number among them. Neighbouring triangles of a surface share
-// their corners, so a software rasteriser, whose vertex stage runs on one thread, shades each shared
-// corner once instead of up to six times.
-struct SharedCorners {
-    std::vector<float> positions, normals, uvs;
-    std::vector<std::uint8_t> colors;
-    std::vector<std::uint32_t> indices;
-};
-
-SharedCorners share_corners(const Mesh &mesh) {
-    SharedCorners out;
-    const std::size_t corners = mesh.positions.size() / 3;
-    // The model gives every corner all four attributes (white, zero where the file has none).
-    assert(mesh.normals.size() == 3 * corners && mesh.colors.size() == 4 * corners &&
-           mesh.uvs.size() == 2 * corners);
-    if (mesh.normals.size() != 3 * corners || mesh.colors.size() != 4 * corners || mesh.uvs.size() != 2 * corners)
-        return out;
-    out.indices.resize(corners);
-    auto key = [&](std::size_t i, std::uint32_t k[9]) {
-        std::memcpy(k, &mesh.positions[3 * i], 12);
-        std::memcpy(k + 3, &mesh.normals[3 * i], 12);
-        std::memcpy(k + 6, &mesh.colors[4 * i], 4);
-        std::memcpy(k + 7, &mesh.uvs[2 * i], 8);
-    };
-    // Open addressing over a power-of-two table at most half full; a slot holds a distinct corner's
-    // number plus one (0: empty).
-    std::size_t size = 16;
-    while (size < 2 * corners)
-        size *= 2;
-    std::vector<std::uint32_t> slots(size, 0);
-    std::vector<std::uint32_t> first; // per distinct corner: the mesh corner it was taken from
-    for (std::size_t i = 0; i < corners; ++i) {
-        std::uint32_t k[9];
-        key(i, k);
-        std::uint64_t h = 0x9e3779b97f4a7c15ull;
-        for (std::uint32_t w : k)
-            h = (h ^ w) * 0x100000001b3ull;
-        std::size_t at = std::size_t(h ^ (h >> 29)) & (size - 1);
-        for (;; at = (at + 1) & (size - 1)) {
-            if (slots[at] == 0) {
-                slots[at] = std::uint32_t(first.size() + 1);
-                first.push_back(std::uint32_t(i));
-                out.indices[i] = slots[at] - 1;
-                break;
-            }
-            std::uint32_t other[9];
-            key(first[slots[at] - 1], other);
-            if (std::memcmp(k, other, sizeof k) == 0) {
-                out.indices[i] = slots[at] - 1;
-                break;
-            }
-        }
-    }
-    for (std::uint32_t i : first) {
-        out.positions.insert(out.positions.end(), &mesh.positions[3 * i], &mesh.positions[3 * i] + 3);
-        out.normals.insert(out.normals.end(), &mesh.normals[3 * i], &mesh.normals[3 * i] + 3);
-        out.colors.insert(out.colors.end(), &mesh.colors[4 * i], &mesh.colors[4 * i] + 4);
-        out.uvs.insert(out.uvs.end(), &mesh.uvs[2 * i], &mesh.uvs[2 * i] + 2);
-    }
-    return out;
-}
 
 GLint wrap_mode(Wrap w) {
     switch (w) {
@@ -198,12 +131,9 @@ struct GlRenderer::State {
     } u{};
 
     void drop_meshes() {
-        for (MeshBuffer &m : meshes) {
+        for (MeshBuffer &m : meshes)
             if (m.buffer)
                 glDeleteBuffers(1, &m.buffer);
-            if (m.index_buffer)
-                glDeleteBuffers(1, &m.index_buffer);
-        }
         meshes.clear();
     }
     void drop_textures() {
@@ -216,29 +146,21 @@ struct GlRenderer::State {
     void upload_mesh(const Mesh &mesh, MeshBuffer &b) {
         if (!b.buffer)
             glGenBuffers(1, &b.buffer);
-        if (!b.index_buffer)
-            glGenBuffers(1, &b.index_buffer);
-        const SharedCorners shared = share_corners(mesh);
-        GLsizeiptr p = GLsizeiptr(shared.positions.size() * sizeof(float));
-        GLsizeiptr n = GLsizeiptr(shared.normals.size() * sizeof(float));
-        GLsizeiptr c = GLsizeiptr(shared.colors.size());
-        GLsizeiptr t = GLsizeiptr(shared.uvs.size() * sizeof(float));
-        b.corners = GLsizei(shared.positions.size() / 3);
-        b.indices = GLsizei(shared.indices.size());
+        GLsizeiptr p = GLsizeiptr(mesh.positions.size() * sizeof(float));
+        GLsizeiptr n = GLsizeiptr(mesh.normals.size() * sizeof(float));
+        GLsizeiptr c = GLsizeiptr(mesh.colors.size());
+        GLsizeiptr t = GLsizeiptr(mesh.uvs.size() * sizeof(float));
+        b.corners = GLsizei(mesh.positions.size() / 3);
         b.normals = p;
         b.colors = p + n;
         b.uvs = p + n + c;
         glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
         glBufferData(GL_ARRAY_BUFFER, p + n + c + t, nullptr, GL_STATIC_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, p, shared.positions.data());
-        glBufferSubData(GL_ARRAY_BUFFER, b.normals, n, shared.normals.data());
-        glBufferSubData(GL_ARRAY_BUFFER, b.colors, c, shared.colors.data());
-        glBufferSubData(GL_ARRAY_BUFFER, b.uvs, t, shared.uvs.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, p, mesh.positions.data());
+        glBufferSubData(GL_ARRAY_BUFFER, b.normals, n, mesh.normals.data());
+        glBufferSubData(GL_ARRAY_BUFFER, b.colors, c, mesh.colors.data());
+        glBufferSubData(GL_ARRAY_BUFFER, b.uvs, t, mesh.uvs.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.index_buffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shared.indices.size() * sizeof(std::uint32_t)),
-                     shared.indices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
 };
 
@@ -472,8 +394,7 @@ void GlRenderer::draw(const Scene &scene, const Viewport &view, const DrawOption
         glVertexAttribPointer(A_NRM, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void *>(b.normals));
         glVertexAttribPointer(A_COL, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, reinterpret_cast<const void *>(b.colors));
         glVertexAttribPointer(A_UV, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void *>(b.uvs));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.index_buffer);
-        glDrawElements(GL_TRIANGLES, b.indices, GL_UNSIGNED_INT, nullptr);
+        glDrawArrays(GL_TRIANGLES, 0, b.corners);
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -489,7 +410,6 @@ void GlRenderer::draw(const Scene &scene, const Viewport &view, const DrawOption
     for (GLuint a : {A_POS, A_NRM, A_COL, A_UV})
         glDisableVertexAttribArray(a);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
 }
