@@ -6,18 +6,10 @@ using namespace scene_test;
 
 namespace {
 
-sb::Transform at(float x, float y, float z) {
-    sb::Transform t;
-    t.translate[0] = x;
-    t.translate[1] = y;
-    t.translate[2] = z;
-    return t;
-}
-
 // A placed null object; returns its number.
 uint32_t placed(sb::SceneBuilder &b, float x, float y, float z) {
     auto o = b.addObject().type(0);
-    o.animLink(b.addAnimGroup(0).frame(at(x, y, z)).index());
+    o.animLink(b.addAnimGroup(0).frame(moved(x, y, z)).index());
     b.scene().objLink(o.index());
     return o.index();
 }
@@ -26,7 +18,8 @@ TEST(View, CamerasStandOnTheirObjectsAndKeepTheirLensAndClips) {
     sb::SceneBuilder b;
     oneTriangle(b);
     uint32_t eye = placed(b, 0, 0, 10), target = placed(b, 0, 1, 0), up = placed(b, 1, 0, 10);
-    b.scene().camLink(b.addCamera().clip(2, 300, 1, -1, 1, -1).perspective(60, 1, 1).objects(target, eye, up).index());
+    b.scene().camLink(
+        b.addCamera().clip(2, 300, 1, -1, 1, -1).perspective(60, 1, 1).objects(target, eye, up).index());
     b.scene().camLink(b.addCamera().type(1).perspective(0, 1, 7.5f).objects(target, eye, sb::kNone).index());
     b.scene().camLink(9);
     scene3d::Scene s = sceneOf(b);
