@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 bench=$build/bin/scene3d_bench
-for tool in "$bench" "$build/bin/tavorender" "$build/bin/tavolinks"; do
+for tool in "$bench" "$build/bin/gen_mesh_scene" "$build/bin/tavorender" "$build/bin/tavolinks"; do
     [ -x "$tool" ] || { echo "scene3d.sh: $tool is missing; build first (make build)" >&2; exit 1; }
 done
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
@@ -22,7 +22,7 @@ mkdir "$home/bin"
 for p in killzelk killmurn; do printf '#!/bin/sh\n' > "$home/bin/$p" && chmod +x "$home/bin/$p"; done
 median() { sort -n | sed -n 2p; }
 
-"$bench" --write 1000000 "$home/big.tavo" 2> "$home/write.log"
+"$build/bin/gen_mesh_scene" "$home/big.tavo" 1000000 > /dev/null
 
 : > "$home/first"
 for run in 1 2 3; do

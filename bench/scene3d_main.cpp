@@ -1,5 +1,4 @@
 // The 3-D view's benchmark program (bench/scene3d.sh):
-//   scene3d_bench --write TRIANGLES OUT   writes a generated scene of at least TRIANGLES triangles
 //   scene3d_bench --orbit FILE SECONDS    opens FILE in the editor with its 3-D view at 800x600,
 //                                         orbits it by a left drag of real pointer events (xdotool)
 //                                         and counts the frames swapped
@@ -10,7 +9,6 @@
 #include "editor/view3d/View3DWindow.h"
 #include "editor/view3d/scene_view.h"
 #include "platform/vk/VkApp.h"
-#include "tests/editor/view3d_scene.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -38,14 +36,6 @@ constexpr int viewWidth = 800, viewHeight = 600;
 double now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-int writeScene(unsigned long triangles, const char *out) {
-    // Sixteen tiles of c x c quads: 32 c^2 triangles.
-    unsigned cells = static_cast<unsigned>(std::ceil(std::sqrt(double(triangles) / 32)));
-    sb::writeFileAtomically(out, view3d_scene::tiles(4, cells));
-    std::fprintf(stderr, "wrote %lu triangles\n", 32ul * cells * cells);
-    return 0;
 }
 
 // Runs the event loop until `done` or `seconds` have passed. A tick every few milliseconds brings
@@ -160,13 +150,11 @@ int yardstick(double seconds) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--write") == 0)
-        return writeScene(std::strtoul(argv[2], nullptr, 10), argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--orbit") == 0)
         return orbit(argv[2], std::atof(argv[3]));
     if (argc == 3 && std::strcmp(argv[1], "--yardstick") == 0)
         return yardstick(std::atof(argv[2]));
     std::fprintf(stderr,
-                 "usage: scene3d_bench --write TRIANGLES OUT | --orbit FILE SECONDS | --yardstick SECONDS\n");
+                 "usage: scene3d_bench --orbit FILE SECONDS | --yardstick SECONDS\n");
     return 2;
 }

@@ -36,7 +36,8 @@ public:
             mix(word);
         }
         std::uint64_t tail = 0;
-        std::memcpy(&tail, p + i, size - i);
+        if (size > i) // an empty vector's data() may be null, which memcpy must not get
+            std::memcpy(&tail, p + i, size - i);
         mix(tail ^ (std::uint64_t(size) << 56));
     }
     template <class T> void value(const T &v) {

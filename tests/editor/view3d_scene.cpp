@@ -1,9 +1,8 @@
-// The 3-D view's test and benchmark scenes.
+// The 3-D view tests' scene.
 #include "tests/editor/view3d_scene.h"
 
 #include "examples/scene/geometry.h"
 
-#include <cmath>
 #include <string>
 
 namespace view3d_scene {
@@ -53,49 +52,6 @@ sb::Bytes twoCubes() {
     camera(b, 2, 2, from, to);
     b.addEnv().name("backdrop").fog(0, 0x000000ff, 100, 200).fill(0x303030ff, 0xfffc).bgSprite(sb::kNone, 0);
     b.scene().name("two_cubes").envLink(0);
-    return b.build();
-}
-
-sb::Bytes tiles(unsigned gridSide, unsigned cells) {
-    sb::SceneBuilder b;
-    const float green[4] = {0.5f, 0.8f, 0.4f, 1};
-    const float tile = 10; // world units per tile
-    for (unsigned ty = 0; ty < gridSide; ++ty)
-        for (unsigned tx = 0; tx < gridSide; ++tx) {
-            uint32_t index = ty * gridSide + tx;
-            // Hills of a different phase on each tile, so no two triangle groups are the same.
-            Mesh m;
-            for (unsigned j = 0; j <= cells; ++j)
-                for (unsigned i = 0; i <= cells; ++i) {
-                    float u = float(i) / float(cells), v = float(j) / float(cells);
-                    float h =
-                        0.6f * std::sin(6.283f * (2 * u + 0.1f * float(index))) * std::cos(6.283f * 2 * v);
-                    m.xyz.insert(m.xyz.end(), {(u - 0.5f) * tile, h, (v - 0.5f) * tile});
-                    m.st.insert(m.st.end(), {u, v});
-                    m.nv.insert(m.nv.end(), {0, 1, 0});
-                }
-            for (unsigned j = 0; j < cells; ++j)
-                for (unsigned i = 0; i < cells; ++i) {
-                    uint32_t a = j * (cells + 1) + i, c = a + cells + 1;
-                    m.tris.push_back({a, c, a + 1});
-                    m.tris.push_back({a + 1, c, c + 1});
-                }
-            std::string name = "tile_" + std::to_string(index);
-            uint32_t group = addMesh(b, m, b.addName(name).index(), green);
-            b.addObject().name(name).shapeLink(index).matLink(0).animLink(index);
-            b.addShape().name(name + "_shape").triLink(group).partLink(index);
-            b.addPart().name(name + "_faces").triGroup(group).tris(0, uint32_t(m.tris.size()));
-            float offset = (float(gridSide) - 1) / 2;
-            placed(b, name.c_str(), (float(tx) - offset) * tile, 0, (float(ty) - offset) * tile);
-            b.scene().objLink(index);
-        }
-    b.addMaterial().name("grass").shade(1).prim(1, 1, 1, 1);
-    uint32_t objects = gridSide * gridSide;
-    float extent = float(gridSide) * tile;
-    const float from[3] = {0, extent * 0.6f, extent * 0.9f}, to[3] = {0, 0, 0};
-    camera(b, objects, objects, from, to);
-    b.addLight(0).name("sun").ambient(0.25f, 0.25f, 0.25f).directional(1, 1, 0.9f, -0.4f, -1, -0.3f);
-    b.scene().name("tiles").lightLink(0);
     return b.build();
 }
 

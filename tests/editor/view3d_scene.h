@@ -1,5 +1,5 @@
-// Scenes for the 3-D view's tests and benchmark, made with the scene builder and the example
-// scene's mesh helper, so they follow the kit's geometry conventions.
+// The 3-D view tests' scene, made with the scene builder and the example scene's mesh helper, so
+// it follows the kit's geometry conventions.
 #pragma once
 
 #include "tests/support/scene_builder.h"
@@ -14,10 +14,5 @@ namespace view3d_scene {
 // dark grey fill colour; no lights (the default lighting).
 sb::Bytes twoCubes();
 inline constexpr std::uint32_t leftCube = 0, rightCube = 1, redMat = 0, blueMat = 1;
-
-// A scene of `gridSide` x `gridSide` bumpy square tiles, each an object with a triangle group of
-// its own, `cells` x `cells` quads (two triangles each), side by side on the XZ plane, lit by a
-// sun, seen by a camera from the front above. Triangles: gridSide^2 * cells^2 * 2.
-sb::Bytes tiles(unsigned gridSide, unsigned cells);
 
 } // namespace view3d_scene
