@@ -388,6 +388,42 @@ std::vector<int> rebuild_objects(Scene &scene, const TavoTables &tables,
     return changed;
 }
 
+std::vector<std::uint32_t> animated_objects(const TavoTables &t) {
+    std::vector<char> morph;
+    {
+        std::vector<Fault> ignored;
+        detail::FaultLog faults(ignored);
+        const detail::Geometry geo = detail::index_geometry(t, faults);
+        for (const detail::TriGroup &g : geo.tri_groups) {
+            bool keyed = false;
+            for (const detail::Reference &r : g.refs)
+                keyed |= r.keys.size() > 1;
+            morph.push_back(keyed);
+        }
+    }
+    auto morphs = [&](std::uint32_t group) { return group < morph.size() && morph[group]; };
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t o = 0; o < t.obj.size(); ++o) {
+        const Obj_area0 &h = t.obj[o].h;
+        bool moving = false;
+        if (h.obj_anim_link < t.animg.size()) {
+            const AnimGroup &g = t.animg[h.obj_anim_link];
+            moving =
+                g.h.anim_type == ANIM_TYPE_BILLBOARD ||
+                ((g.h.anim_type == ANIM_TYPE_FULL || g.h.anim_type == ANIM_TYPE_KEY) && g.Anim.size() > 1);
+        }
+        if (!moving && h.obj_shape_link < t.shape.size()) {
+            const Shape_area &shape = t.shape[h.obj_shape_link];
+            moving = shape.shape_part_link.empty() && morphs(shape.h.shape_tri_link);
+            for (std::uint32_t p : shape.shape_part_link)
+                moving |= p < t.part.size() && morphs(t.part[p].h.tri_group_index);
+        }
+        if (moving)
+            out.push_back(o);
+    }
+    return out;
+}
+
 void rebuild_materials(Scene &scene, const TavoTables &tables) {
     detail::build_materials(scene, tables);
 }

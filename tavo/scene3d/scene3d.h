@@ -170,6 +170,10 @@ Scene build_scene(const TavoTables &tables, const BuildOptions &options = {});
 // viewer drops what it kept of meshes of those objects).
 std::vector<int> rebuild_objects(Scene &scene, const TavoTables &tables,
                                  const std::vector<std::uint32_t> &objs, const BuildOptions &options = {});
+// The objects whose drawing changes with time: key-frame and full-frame animation with more than one
+// record, billboards, and shapes with morph keys. Playing an animation is rebuild_objects() of
+// these at each new time.
+std::vector<std::uint32_t> animated_objects(const TavoTables &tables);
 // Rebuilds materials and textures (after a material or texture edit); meshes keep their numbers.
 void rebuild_materials(Scene &scene, const TavoTables &tables);
 

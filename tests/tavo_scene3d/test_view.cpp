@@ -136,6 +136,24 @@ TEST(View, RebuildingAnObjectRedoesItsSubtreeOnly) {
     EXPECT_FLOAT_EQ(s.materials[1].color[0], 0.25f);
 }
 
+TEST(View, AnimatedObjectsAreThoseThatMoveOrMorph) {
+    sb::SceneBuilder b;
+    oneTriangle(b).animLink(b.addAnimGroup(0).frame(moved(1)).index());                     // still pose
+    oneTriangle(b).animLink(b.addAnimGroup(3).key(0, 10, 1, {}).key(10, 0, 1, {}).index()); // keys
+    oneTriangle(b).animLink(b.addAnimGroup(2).frame({}).index());                           // one frame
+    oneTriangle(b).animLink(b.addAnimGroup(4).billboard(0, sb::kNone).index());             // billboard
+    uint32_t v = b.addVertexGroup(sb::kNone, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+    sb::TriangleRefs refs;
+    refs.vtx = {{0, 10}, {v, v}};
+    uint32_t g = b.addTriangleGroup(sb::kNone, refs, {sb::Triangle{{0, 1, 2}}});
+    b.scene().objLink(
+        b.addObject()
+            .shapeLink(b.addShape().partLink(b.addPart().triGroup(g).tris(0, 1).index()).index())
+            .index());
+    TavoTables t = tablesOf(b);
+    EXPECT_EQ(scene3d::animated_objects(t), (std::vector<uint32_t>{1, 3, 4}));
+}
+
 TEST(View, PickFindsTheNearestTriangleOnTheRay) {
     sb::SceneBuilder b;
     oneTriangle(b);
