@@ -19,10 +19,6 @@ namespace view3d {
 
 namespace {
 
-// A scene below this many triangles is built whole at each new time (so morphing triangle groups
-// move too); a larger one rebuilds only its objects with animation groups that depend on time.
-constexpr std::size_t wholeRebuildTriangles = 200000;
-
 // A 64-bit fingerprint of bytes: eight at a time, mixed by multiplication. Not cryptographic; two
 // tables that differ give different prints except by a chance of about 2^-64.
 class Print {
@@ -71,39 +67,42 @@ std::vector<std::uint64_t> prints(const std::vector<Record> &table, Fold fold) {
     return out;
 }
 
-// What the drawable scene was built from, record by record. Anything in `whole` changing (the
-// scene's links, cameras, lights, environments, the raw geometry lists, the object tree) takes a
-// whole rebuild; the rest names the objects or materials to rebuild.
+// What the drawable scene was built from, record by record. A change of the raw geometry lists takes
+// a whole rebuild; a change of what the scene is seen with (its links, cameras, lights,
+// environments) a rebuild of the view and of the objects it names; the rest names the objects or
+// materials to rebuild.
 struct Prints {
-    std::uint64_t whole = 0;
+    std::uint64_t geometry = 0, view = 0;
     std::vector<std::uint64_t> obj, shape, part, anim, mat, tex, teximg;
 
     static Prints of(const TavoTables &t) {
         Prints p;
-        Print w;
-        w.value(t.sh);
-        w.list(t.scene_obj_link_index);
-        w.list(t.scene_env_link_index);
-        w.list(t.scene_cam_link_index);
-        w.list(t.scene_light_link_index);
-        for (const Cam_area &c : t.cam)
-            w.value(c.h);
-        for (const Env_area &e : t.env)
-            w.value(e.h);
-        for (const Light_area &l : t.light) {
-            w.value(l.h);
-            w.list(l.DirLight);
-        }
+        Print g;
         for (const RawList *raw : {&t.bufvtx, &t.buftri, &t.bufcolor, &t.bufvector, &t.bufst})
-            w.list(*raw);
-        // The tree: which objects hang below which, and which are only levels of detail.
-        for (const Obj_area &o : t.obj) {
-            w.list(o.obj_child_link);
-            w.list(o.obj_lod_link);
+            g.list(*raw);
+        p.geometry = g.get();
+        Print v;
+        v.value(t.sh);
+        v.list(t.scene_obj_link_index);
+        v.list(t.scene_env_link_index);
+        v.list(t.scene_cam_link_index);
+        v.list(t.scene_light_link_index);
+        for (const Cam_area &c : t.cam)
+            v.value(c.h);
+        for (const Env_area &e : t.env)
+            v.value(e.h);
+        for (const Light_area &l : t.light) {
+            v.value(l.h);
+            v.list(l.DirLight);
         }
-        w.value(t.obj.size());
-        p.whole = w.get();
-        p.obj = prints(t.obj, [](Print &q, const Obj_area &o) { q.value(o.h); });
+        p.view = v.get();
+        // An object's children and levels of detail are its part of the tree: a change there rebuilds
+        // it with its subtree.
+        p.obj = prints(t.obj, [](Print &q, const Obj_area &o) {
+            q.value(o.h);
+            q.list(o.obj_child_link);
+            q.list(o.obj_lod_link);
+        });
         p.shape = prints(t.shape, [](Print &q, const Shape_area &s) {
             q.value(s.h);
             q.list(s.shape_part_link);
@@ -144,13 +143,6 @@ std::vector<std::uint32_t> changed(const std::vector<std::uint64_t> &before,
         if (i >= before.size() || before[i] != now[i])
             out.push_back(static_cast<std::uint32_t>(i));
     return out;
-}
-
-bool timeDriven(const TavoTables &t, std::uint32_t group) {
-    if (group >= t.animg.size())
-        return false;
-    std::uint32_t type = t.animg[group].h.anim_type;
-    return type == ANIM_TYPE_FULL || type == ANIM_TYPE_KEY || type == ANIM_TYPE_BILLBOARD;
 }
 
 // The longest run of the time-driven animation groups: full-frame groups run their records, key
@@ -197,6 +189,7 @@ struct SceneView::State {
     scene3d::Scene scene;
     scene3d::BuildOptions options;
     Prints prints;
+    std::vector<std::uint32_t> animated; // the objects whose drawing changes with time
     double duration = 0;
     std::string highlightName;
     std::vector<std::uint8_t> highlight; // per mesh
@@ -225,6 +218,7 @@ void SceneView::reload() {
     State &s = *_state;
     s.scene = scene3d::build_scene(tavo_tables, s.options);
     s.prints = Prints::of(tavo_tables);
+    s.animated = scene3d::animated_objects(tavo_tables);
     s.duration = animationLength(tavo_tables);
     s.uploadAll = true;
     s.meshUpdates.clear();
@@ -241,7 +235,7 @@ void SceneView::update() {
     State &s = *_state;
     Prints now = Prints::of(tavo_tables);
     const Prints &was = s.prints;
-    if (now.whole != was.whole || now.shape.size() != was.shape.size() ||
+    if (now.geometry != was.geometry || now.shape.size() != was.shape.size() ||
         now.part.size() != was.part.size() || now.anim.size() != was.anim.size()) {
         reload();
         return;
@@ -264,9 +258,15 @@ void SceneView::update() {
             objs.insert(i);
     }
     bool materials = now.mat != was.mat || now.tex != was.tex || now.teximg != was.teximg;
+    // Rebuilding objects builds the view again as well (cameras, lights, fog), and objects that are
+    // new in the tree come with it.
+    bool view = now.view != was.view;
     s.prints = std::move(now);
+    s.animated = scene3d::animated_objects(tavo_tables);
     s.duration = animationLength(tavo_tables);
-    s.rebuildObjects({objs.begin(), objs.end()});
+    if (!objs.empty() || view)
+        for (int m : scene3d::rebuild_objects(s.scene, tavo_tables, {objs.begin(), objs.end()}, s.options))
+            s.meshUpdates.insert(m);
     if (materials) {
         scene3d::rebuild_materials(s.scene, tavo_tables);
         s.texturesDirty = true;
@@ -279,15 +279,7 @@ void SceneView::setTime(double seconds) {
     if (seconds == s.options.time)
         return;
     s.options.time = seconds;
-    if (s.scene.triangle_count() < wholeRebuildTriangles) {
-        reload();
-        return;
-    }
-    std::vector<std::uint32_t> objs;
-    for (std::uint32_t i = 0; i < tavo_tables.obj.size(); ++i)
-        if (timeDriven(tavo_tables, tavo_tables.obj[i].h.obj_anim_link))
-            objs.push_back(i);
-    s.rebuildObjects(objs);
+    s.rebuildObjects(s.animated);
     s.markHighlight();
 }
 

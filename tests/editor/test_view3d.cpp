@@ -4,6 +4,7 @@
 // cannot show the view.
 #include "node_dialog_fixture.h"
 
+#include "editor/TavoVkNode.h"
 #include "editor/view3d/View3DWindow.h"
 #include "editor/view3d/scene_view.h"
 #include "tests/editor/view3d_scene.h"
@@ -282,6 +283,31 @@ TEST_F(View3D, PlayRunsTheAnimationsInRealTimeAndTheSliderScrubsThem) {
     pointerClickAt(slider, 0.95, 0.8);
     EXPECT_GT(view->time(), paused);
     EXPECT_FALSE(view->playing());
+}
+
+} // namespace
+
+namespace {
+
+// A link moved to another material (the operation the arc gestures end in) shows at once; its Undo
+// takes it back.
+TEST_F(View3D, ALinkEditShowsAtOnceAndItsUndoTakesItBack) {
+    openTwoCubes();
+    View3DWindow *view = openView();
+    ASSERT_NE(view, nullptr);
+    auto node = [&](const char *name) { return dynamic_cast<TavoVkNode *>(window->graph()->find(name)); };
+    ASSERT_TRUE(node("part_0") && node("mat_0") && node("mat_1"));
+    Picture before = shot(view, "link-before.png");
+    int middle = before.height / 2;
+    ASSERT_TRUE(reddish(at(before, leftX(before), middle)));
+
+    ASSERT_EQ(window->tavoModifyLink(node("part_0"), node("mat_0"), node("part_0"), node("mat_1")), 1);
+    Picture moved = shot(view, "link-moved.png");
+    EXPECT_TRUE(bluish(at(moved, leftX(moved), middle)));
+    EXPECT_EQ(countWhere(moved, reddish), 0);
+
+    choose("Undo");
+    EXPECT_EQ(countWhere(shot(view, "link-undone.png"), reddish), countWhere(before, reddish));
 }
 
 } // namespace
