@@ -67,10 +67,10 @@ View3DWindow::View3DWindow(Widget parentShell, XVisualInfo *visual, PickHandler 
     : _visual(visual), _onPick(std::move(onPick)), _scene(std::make_unique<view3d::SceneView>()) {
     // The shell takes the drawing visual too, so that its children's windows can be made in it
     // without a mismatch of depth or colour map.
-    Colormap colormap = XCreateColormap(XtDisplay(parentShell), RootWindowOfScreen(XtScreen(parentShell)),
-                                        visual->visual, AllocNone);
+    _colormap = XCreateColormap(XtDisplay(parentShell), RootWindowOfScreen(XtScreen(parentShell)),
+                                visual->visual, AllocNone);
     _shell = XtVaCreatePopupShell("view3d", topLevelShellWidgetClass, parentShell, XmNvisual, visual->visual,
-                                  XmNdepth, visual->depth, XmNcolormap, colormap, XmNtitle, "3D View",
+                                  XmNdepth, visual->depth, XmNcolormap, _colormap, XmNtitle, "3D View",
                                   XmNdeleteResponse, XmDO_NOTHING, nullptr);
     Atom deleteWindow = XmInternAtom(XtDisplay(_shell), const_cast<char *>("WM_DELETE_WINDOW"), False);
     XmAddWMProtocolCallback(_shell, deleteWindow, closeCallback, this);
@@ -105,12 +105,13 @@ View3DWindow::~View3DWindow() {
     if (_context && XtIsRealized(_area))
         GLwDrawingAreaMakeCurrent(_area, static_cast<GLXContext>(_context));
     _scene.reset();
+    Display *display = XtDisplay(_shell);
     if (_context) {
-        Display *display = XtDisplay(_shell);
         glXMakeCurrent(display, None, nullptr);
         glXDestroyContext(display, static_cast<GLXContext>(_context));
     }
     XtDestroyWidget(_shell);
+    XFreeColormap(display, _colormap);
     XFree(_visual);
 }
 

@@ -83,6 +83,7 @@ private:
     Widget _playToggle = nullptr;
     Widget _slider = nullptr;
     XVisualInfo *_visual = nullptr;
+    Colormap _colormap = 0;
     void *_context = nullptr; // GLXContext
     PickHandler _onPick;
     std::unique_ptr<view3d::SceneView> _scene;
