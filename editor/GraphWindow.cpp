@@ -2,6 +2,7 @@
 #include "editor/GraphWindow.h"
 
 #include "editor/tex_pixmap.h"
+#include "editor/view3d/View3DWindow.h"
 
 #include "platform/vk/SgGraph.h"
 #include "platform/vk/VkApp.h"
@@ -41,6 +42,7 @@ VkMenuDesc GraphWindow::editMenuPane[] = {
 VkMenuDesc GraphWindow::viewMenuPane[] = {
     {ACTION, "Default", &forward<&GraphWindow::setDefaultMenu>},
     {TOGGLE, "Display Texture Image", &forward<&GraphWindow::displayTexImgMenu>},
+    {ACTION, "3D View", &forward<&GraphWindow::view3DMenu>},
     {END, nullptr},
 };
 VkMenuDesc GraphWindow::DLmenu[] = {
@@ -85,6 +87,7 @@ GraphWindow::GraphWindow(const char *name) : VkWindow(name) {
     make256table(theApplication->display(), c256);
     // Steps of tables edited before this window (another window, a test) are not this window's.
     forgetHistory();
+    start3DView();
 }
 
 GraphWindow::~GraphWindow() {

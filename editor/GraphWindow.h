@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class TavoVkNode;
 class VkComponent;
 class VkPrefDialog;
 class VkPrefItem;
+class View3DWindow;
 
 class GraphWindow : public VkWindow {
 public:
@@ -111,6 +113,15 @@ public:
     bool okToDiscard();
     void handleWmDeleteMessage() override;
 
+    // The 3-D view (GraphWindow_view3d.cpp): opened by View > "3D View" or, at start, by the
+    // show3DView resource; false (after a warning naming the reason) where the screen cannot
+    // show it. It highlights the node selected in the graph and selects the node of an object
+    // clicked in it; tell3DView passes on every change of the tables.
+    bool open3DView();
+    View3DWindow *view3D() const { return _view3d.get(); }
+    void selectNode(const std::string &name);
+    const std::string &selectedNode() const { return _selectedNode; }
+
     static Boolean qDisplayTexImg() { return _displayTexImg; }
     static void notDisplayTexImg() { _displayTexImg = False; }
     static unsigned char getColor256(int i) { return c256[i & 0xff]; }
@@ -148,6 +159,10 @@ private:
     void killBoardToolsMenu(Widget, XtPointer);
     // Starts a board loader in the background; warns when it cannot be started.
     void startLoader(const CommandLine &loader);
+    void view3DMenu(Widget, XtPointer);
+    void nodeSelected(Widget, XtPointer callData);
+    void start3DView();
+    void tell3DView(bool newScene);
 
     void setTextureToggle(bool on);
     // The displayTexImg resource (class DisplayTexImg): the toggle's state at start.
@@ -185,6 +200,9 @@ private:
     unsigned long _savedState = 0; // the history's state when the tables were last opened or saved
     std::map<const VkPrefDialog *, unsigned> _dialogScene;
     std::set<std::string> _loadersStarted; // board loaders started by this window, not yet stopped
+
+    std::unique_ptr<View3DWindow> _view3d;
+    std::string _selectedNode;
 
     static Boolean _displayTexImg;
     static unsigned char c256[256];

@@ -56,8 +56,10 @@ void GraphWindow::endStep(bool done) {
         history::abandon();
         return;
     }
-    if (history::commit())
+    if (history::commit()) {
         updateTitle();
+        tell3DView(false);
+    }
 }
 
 void GraphWindow::syncArcs(const std::vector<history::Arc> &arcs) {
@@ -89,6 +91,7 @@ void GraphWindow::undoMenu(Widget, XtPointer) {
     std::printf("Undo.\n");
     syncArcs(arcs);
     updateTitle();
+    tell3DView(false);
 }
 
 void GraphWindow::redoMenu(Widget, XtPointer) {
@@ -98,6 +101,7 @@ void GraphWindow::redoMenu(Widget, XtPointer) {
     std::printf("Redo.\n");
     syncArcs(arcs);
     updateTitle();
+    tell3DView(false);
 }
 
 bool GraphWindow::unsavedChanges() const {
@@ -112,6 +116,7 @@ void GraphWindow::markSaved() {
 void GraphWindow::forgetHistory() {
     history::clear();
     markSaved();
+    tell3DView(true);
 }
 
 void GraphWindow::updateTitle() {

@@ -46,6 +46,8 @@ typedef struct SgArcRec *SgArc;
 //    `selected_arcs` holds the arc being moved.
 //  - newNodeCallback: `widget` is null; the event tells where the user asked for the node.
 //  - defaultActionCallback: `widget` is the node widget that was double-clicked.
+//  - selectionCallback: `widget` is the node widget clicked, null for a click on the background
+//    (which selects the arc under the pointer, if any).
 // A callback clears `doit` to refuse the change: the widget then does not draw the new arc or
 // move the old one (new nodes are always made by the callbacks themselves).
 typedef struct {

@@ -189,6 +189,9 @@ void nodeEvent(Widget node, XtPointer, XEvent *event, Boolean *) {
         d->lastClicked = node;
         d->lastClickTime = now;
         d->selectedNodes.assign(1, node);
+        SgGraphCallbackStruct selected = record(graph, SgCR_SELECT, event);
+        selected.widget = node;
+        XtCallCallbackList(graph, part(graph).selection_callback, &selected);
         if (!part(graph).editable_arcs)
             return;
         graphPosition(graph, node, event, x, y);
