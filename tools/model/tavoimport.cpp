@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "platform/files/usage.h"
 #include "tavo/writer.h"
@@ -55,6 +57,25 @@ bool parse(int argc, char **argv, Args &a) {
     return !a.model.empty() && !a.out.empty();
 }
 
+// Some damaged models make the library's readers grow their arrays to many gigabytes before they
+// find the fault (tests' invalid/OutOfMemory.off reaches 16 GB). Half the machine's memory is more
+// than any real model needs; past it the allocation fails and the read ends with a message instead
+// of swapping the machine. A sanitizer build cannot take an allocation failure as an exception, so
+// it runs without the limit.
+void limit_memory() {
+#if !defined(__SANITIZE_ADDRESS__)
+    long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page <= 0)
+        return;
+    rlim_t half = static_cast<rlim_t>(pages) * static_cast<rlim_t>(page) / 2;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > half)) {
+        limit.rlim_cur = half;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+#endif
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -62,6 +83,7 @@ int main(int argc, char **argv) {
     if (cli::asks_for_help(argc, argv) || !parse(argc, argv, a))
         return cli::usage(kUsage, cli::asks_for_help(argc, argv));
 
+    limit_memory();
     TavoTables tables;
     model::ImportReport report;
     try {
@@ -71,6 +93,10 @@ int main(int argc, char **argv) {
         return 1;
     } catch (const model::TooLarge &e) {
         std::fprintf(stderr, "tavoimport: %s: %s\n", a.model.c_str(), e.what());
+        return 1;
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "tavoimport: %s: the model needs more memory than this machine has\n",
+                     a.model.c_str());
         return 1;
     }
     for (const std::string &w : report.warnings)
