@@ -53,11 +53,11 @@ static std::vector<float> radialNormals(const std::vector<float> &xyz) {
 uint32_t addMesh(sb::SceneBuilder &b, const Mesh &mesh, uint32_t nameIndex, const float rgba[4]) {
     uint32_t vtx = b.addVertexGroup(nameIndex, mesh.xyz);
     uint32_t st = b.addStGroup(mesh.st);
-    b.addNormalGroup(true, mesh.nv.empty() ? radialNormals(mesh.xyz) : mesh.nv);
+    uint32_t nv = b.addNormalGroup(true, mesh.nv.empty() ? radialNormals(mesh.xyz) : mesh.nv);
     std::vector<float> colors;
     for (size_t v = 0; v < mesh.xyz.size() / 3; ++v)
         colors.insert(colors.end(), rgba, rgba + 4);
-    b.addColorGroup(true, colors);
+    uint32_t color = b.addColorGroup(true, colors);
 
     std::vector<sb::Triangle> tris;
     for (const auto &t : mesh.tris) {
@@ -66,5 +66,10 @@ uint32_t addMesh(sb::SceneBuilder &b, const Mesh &mesh, uint32_t nameIndex, cons
             tri.vtx[c] = tri.st[c] = tri.vtx_nv[c] = tri.vtx_color[c] = t[c];
         tris.push_back(tri);
     }
-    return b.addTriangleGroup(nameIndex, vtx, st, tris);
+    sb::TriangleRefs refs;
+    refs.vtx = sb::Reference::still(vtx);
+    refs.vtx_color = sb::Reference::still(color);
+    refs.vtx_nv = sb::Reference::still(nv);
+    refs.st = sb::Reference::still(st);
+    return b.addTriangleGroup(nameIndex, refs, tris);
 }

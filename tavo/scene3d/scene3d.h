@@ -139,8 +139,8 @@ struct Fault {
 struct Scene {
     std::vector<Object> objects;
     std::vector<Mesh> meshes;
-    std::vector<Material> materials; // materials[0] is the default material (white, lit)
-    std::vector<Texture> textures;
+    std::vector<Material> materials; // [0] the default material (white, lit), [1 + m] material item m
+    std::vector<Texture> textures;   // [t] texture item t (empty rgba when it cannot be decoded)
     std::vector<Camera> cameras;     // the scene's camera links, in order
     std::vector<Light> lights;       // one entry per ambient term and per light record
     Fog fog;
