@@ -30,7 +30,8 @@ void walk(const aiScene &s, const aiNode &n, const aiMatrix4x4 &parent, ModelCon
                 aiVector3D p = world * m.mVertices[face.mIndices[k]];
                 c[k] = {p.x, p.y, p.z};
             }
-            // The corner that sorts first leads, the winding order stays.
+            // The corner that sorts first leads, the turning order stays (near-equal corners may still
+            // lead differently in two readings: comparisons allow any first corner).
             int lead = int(std::min_element(c.begin(), c.end()) - c.begin());
             std::array<float, 9> t;
             for (int k = 0; k < 3; ++k)

@@ -27,8 +27,7 @@ std::string name_text(const TavoTables &t, u32 index, const std::string &fallbac
     std::size_t len = n.h.name_size >= n.h.name_header_size ? n.h.name_size - n.h.name_header_size : 0;
     len = std::min(len, n.node_name.size());
     std::string s(n.node_name.data(), len);
-    s = s.substr(0, s.find('\0'));
-    return s.empty() ? fallback : s;
+    return s.substr(0, s.find('\0'));
 }
 
 aiMatrix4x4 ai_matrix(const scene3d::Mat4 &m) {
@@ -144,6 +143,37 @@ struct Builder {
         return a;
     }
 
+    // The eye, look-at and up objects of a camera that hangs below an object of its own name (as
+    // tavoimport makes them) are the camera itself: the library's camera stands on that node.
+    std::vector<bool> camera_point;
+    std::map<std::uint32_t, std::size_t> index_of_object;
+    std::map<std::uint32_t, std::uint32_t> camera_node; // camera item -> object holding it
+
+    void find_camera_points() {
+        camera_point.assign(model.objects.size(), false);
+        for (std::size_t i = 0; i < model.objects.size(); ++i)
+            index_of_object.emplace(model.objects[i].obj, i);
+        for (const scene3d::Camera &c : model.cameras) {
+            if (c.cam >= t.cam.size())
+                continue;
+            const Cam_area0 &h = t.cam[c.cam].h;
+            std::uint32_t points[3] = {h.cam_eye_obj, h.cam_lookat_obj, h.cam_up_obj};
+            std::uint32_t holder = points[0] < t.obj.size() ? t.obj[points[0]].h.obj_parent_link : NO_LINK;
+            if (holder >= t.obj.size() || object_name(holder) != name_text(t, h.cam_name_index, ""))
+                continue;
+            bool plain = true;
+            for (std::uint32_t p : points)
+                plain = plain && p < t.obj.size() && t.obj[p].h.obj_parent_link == holder &&
+                        t.obj[p].h.obj_shape_link == NO_LINK && t.obj[p].obj_child_link.empty() &&
+                        index_of_object.count(p);
+            if (!plain || !index_of_object.count(holder))
+                continue;
+            for (std::uint32_t p : points)
+                camera_point[index_of_object[p]] = true;
+            camera_node.emplace(c.cam, holder);
+        }
+    }
+
     // Objects come parents first; each node's local matrix is what takes its parent's placement to
     // the object's world matrix (a matrix that cannot be inverted leaves the node unmoved and its
     // meshes in world coordinates).
@@ -152,8 +182,11 @@ struct Builder {
         std::vector<aiNode *> roots;
         placed.assign(model.objects.size(), aiMatrix4x4());
         node_of_object.assign(model.objects.size(), nullptr);
+        find_camera_points();
         for (std::size_t i = 0; i < model.objects.size(); ++i) {
             const scene3d::Object &o = model.objects[i];
+            if (camera_point[i])
+                continue;
             aiMatrix4x4 parent = o.parent >= 0 ? placed[std::size_t(o.parent)] : aiMatrix4x4();
             aiMatrix4x4 world = ai_matrix(o.world);
             aiMatrix4x4 local = aiMatrix4x4(parent).Inverse() * (invertible(world) ? world : parent);
@@ -175,7 +208,8 @@ struct Builder {
             (o.parent >= 0 ? children[std::size_t(o.parent)] : roots).push_back(node);
         }
         for (std::size_t i = 0; i < model.objects.size(); ++i)
-            attach(node_of_object[i], children[i]);
+            if (node_of_object[i])
+                attach(node_of_object[i], children[i]);
         // One root object is the model's root itself; several get a root named after the scene.
         if (roots.size() == 1)
             return roots[0];
@@ -238,25 +272,34 @@ struct Builder {
         }
     }
 
-    // Cameras and lights stand in world space: their nodes hang below the root, undoing its
-    // placement.
-    void cameras_and_lights(aiNode *root, const aiMatrix4x4 &root_placed) {
+    // The node a camera or light stands on: the object of its name when there is one (tavoimport
+    // names them after their nodes), else a new node below the root that undoes the root's placement.
+    // Returns the matrix from world space to that node's frame.
+    aiMatrix4x4 stand(const std::string &name, aiNode *root, std::vector<aiNode *> &extra) {
+        for (std::size_t i = 0; i < model.objects.size(); ++i)
+            if (node_of_object[i] && object_name(model.objects[i].obj) == name)
+                return aiMatrix4x4(placed[i]).Inverse();
+        auto *n = new aiNode(name);
+        n->mTransformation = aiMatrix4x4(root->mTransformation).Inverse();
+        extra.push_back(n);
+        return aiMatrix4x4();
+    }
+
+    void cameras_and_lights(aiNode *root) {
         std::vector<aiNode *> extra;
-        aiMatrix4x4 undo_root = aiMatrix4x4(root_placed).Inverse();
-        auto node = [&](const std::string &name) {
-            auto *n = new aiNode(name);
-            n->mTransformation = undo_root;
-            extra.push_back(n);
-            return ai_string(name);
-        };
         std::vector<aiCamera *> cams;
         for (const scene3d::Camera &c : model.cameras) {
             auto *a = new aiCamera;
-            a->mName = node(c.cam < t.cam.size() ? name_text(t, t.cam[c.cam].h.cam_name_index, "cam_" + std::to_string(c.cam))
-                                                 : "camera");
-            a->mPosition = aiVector3D(c.eye[0], c.eye[1], c.eye[2]);
-            a->mLookAt = aiVector3D(c.at[0] - c.eye[0], c.at[1] - c.eye[1], c.at[2] - c.eye[2]);
-            a->mUp = aiVector3D(c.up[0], c.up[1], c.up[2]);
+            std::string name = c.cam < t.cam.size() ? name_text(t, t.cam[c.cam].h.cam_name_index, "") : "";
+            if (name.empty())
+                name = "camera_" + std::to_string(cams.size());
+            a->mName = ai_string(name);
+            aiMatrix4x4 to_local = stand(name, root, extra);
+            aiVector3D eye = to_local * aiVector3D(c.eye[0], c.eye[1], c.eye[2]);
+            aiVector3D at = to_local * aiVector3D(c.at[0], c.at[1], c.at[2]);
+            a->mPosition = eye;
+            a->mLookAt = at - eye;
+            a->mUp = (aiMatrix3x3(to_local) * aiVector3D(c.up[0], c.up[1], c.up[2])).NormalizeSafe();
             float aspect = c.cam < t.cam.size() && t.cam[c.cam].h.cam_aspect > 0 ? t.cam[c.cam].h.cam_aspect : 4.0f / 3;
             a->mAspect = aspect;
             // The library keeps half the horizontal angle.
@@ -267,26 +310,47 @@ struct Builder {
                 a->mOrthographicWidth = c.ortho_half_height * aspect;
             cams.push_back(a);
         }
+        // A light item is its ambient term and its records; the first record carries the ambient
+        // colour and the item's name, an item without records becomes an ambient light.
         std::vector<aiLight *> lights;
-        for (std::size_t i = 0; i < model.lights.size(); ++i) {
-            const scene3d::Light &l = model.lights[i];
+        std::map<std::uint32_t, aiColor3D> ambient;
+        std::map<std::uint32_t, int> records;
+        for (const scene3d::Light &l : model.lights) {
+            if (l.kind == scene3d::Light::Kind::ambient)
+                ambient[l.light] = aiColor3D(l.color[0], l.color[1], l.color[2]);
+            else
+                ++records[l.light];
+        }
+        std::map<std::uint32_t, int> seen;
+        for (const scene3d::Light &l : model.lights) {
+            bool is_ambient = l.kind == scene3d::Light::Kind::ambient;
+            if (is_ambient && records[l.light] > 0)
+                continue;
+            int k = seen[l.light]++;
+            std::string name = l.light < t.light.size() ? name_text(t, t.light[l.light].h.light_name_index, "") : "";
+            if (name.empty())
+                name = "light_" + std::to_string(l.light);
+            if (k > 0)
+                name += "_" + std::to_string(k);
             auto *a = new aiLight;
-            std::string base = l.light < t.light.size() ? name_text(t, t.light[l.light].h.light_name_index, "light") : "light";
-            a->mName = node(base + "_" + std::to_string(i));
+            a->mName = ai_string(name);
+            aiMatrix4x4 to_local = stand(name, root, extra);
             aiColor3D colour(l.color[0], l.color[1], l.color[2]);
             a->mColorDiffuse = a->mColorSpecular = colour;
+            if (k == 0 && ambient.count(l.light))
+                a->mColorAmbient = ambient[l.light];
             switch (l.kind) {
             case scene3d::Light::Kind::ambient:
                 a->mType = aiLightSource_AMBIENT;
-                a->mColorAmbient = colour;
                 break;
             case scene3d::Light::Kind::directional:
                 a->mType = aiLightSource_DIRECTIONAL;
-                a->mDirection = aiVector3D(l.direction[0], l.direction[1], l.direction[2]);
+                a->mDirection =
+                    (aiMatrix3x3(to_local) * aiVector3D(l.direction[0], l.direction[1], l.direction[2])).NormalizeSafe();
                 break;
             case scene3d::Light::Kind::positional:
                 a->mType = aiLightSource_POINT;
-                a->mPosition = aiVector3D(l.position[0], l.position[1], l.position[2]);
+                a->mPosition = to_local * aiVector3D(l.position[0], l.position[1], l.position[2]);
                 // 1 / (1 + (d / a1)^2) is the library's 1 / (c + l d + q d^2) with c 1, l 0, q 1 / a1^2.
                 a->mAttenuationConstant = 1;
                 a->mAttenuationLinear = 0;
@@ -315,7 +379,7 @@ struct Builder {
         double rate = 0;
         for (std::size_t i = 0; i < model.objects.size(); ++i) {
             std::uint32_t obj = model.objects[i].obj;
-            if (obj >= t.obj.size() || t.obj[obj].h.obj_anim_link >= t.animg.size())
+            if (!node_of_object[i] || obj >= t.obj.size() || t.obj[obj].h.obj_anim_link >= t.animg.size())
                 continue;
             const AnimGroup &g = t.animg[t.obj[obj].h.obj_anim_link];
             bool key = g.h.anim_type == ANIM_TYPE_KEY, full = g.h.anim_type == ANIM_TYPE_FULL;
@@ -360,14 +424,13 @@ std::unique_ptr<aiScene> build(const TavoTables &tables, const std::string &text
     scene3d::Scene model = scene3d::build_scene(tables);
     if (model.empty())
         throw ExportError("the scene has nothing to draw");
-    Builder b{tables, model, std::make_unique<aiScene>(), {}, {}, {}};
+    Builder b{tables, model, std::make_unique<aiScene>(), {}, {}, {}, {}, {}, {}};
     aiNode *root = b.objects();
     b.out->mRootNode = root;
     b.materials(texture_prefix);
     b.out->mNumMeshes = static_cast<unsigned>(b.meshes.size());
     b.out->mMeshes = owned_array(b.meshes);
-    aiMatrix4x4 root_placed = root->mTransformation;
-    b.cameras_and_lights(root, root_placed);
+    b.cameras_and_lights(root);
     b.animations();
     return std::move(b.out);
 }

@@ -113,8 +113,6 @@ void Importer::convert_nodes() {
             continue;
         const aiNode &node = *p.node;
         std::string name = text_of(node.mName);
-        if (name.empty())
-            name = "node_" + std::to_string(t.obj.size());
         aiMatrix4x4 local = p.parent == NO_LINK ? correction * node.mTransformation : node.mTransformation;
         u32 o = add_object(name, p.parent);
         if (p.parent == NO_LINK)
