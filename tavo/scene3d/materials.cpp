@@ -41,15 +41,14 @@ Vec3 centre_of(const Scene &scene) {
     return detail::scale(detail::add(scene.bounds_min, scene.bounds_max), 0.5f);
 }
 
-// Clip planes that hold the whole scene seen from `eye`.
-void fit_clips(const Scene &scene, Camera &c) {
+} // namespace
+
+void fit_clip_planes(const Scene &scene, Camera &c) {
     float r = radius_of(scene);
     float d = detail::length(detail::sub(centre_of(scene), c.eye));
     c.far_clip = d + 2 * r;
     c.near_clip = std::max(c.far_clip / 10000, std::max(d - 2 * r, c.far_clip / 1000));
 }
-
-} // namespace
 
 Camera frame_all(const Scene &scene, float fovy) {
     Camera c;
@@ -62,7 +61,7 @@ Camera frame_all(const Scene &scene, float fovy) {
     c.at = centre;
     c.eye = detail::add(centre, detail::scale(dir, dist));
     c.up = {0, 1, 0};
-    fit_clips(scene, c);
+    fit_clip_planes(scene, c);
     return c;
 }
 
@@ -129,7 +128,7 @@ void build_view(Scene &scene, const TavoTables &t, FaultLog &faults) {
             cam.near_clip = h.cam_near_clip;
             cam.far_clip = h.cam_far_clip;
         } else {
-            fit_clips(scene, cam);
+            fit_clip_planes(scene, cam);
         }
         scene.cameras.push_back(cam);
     }

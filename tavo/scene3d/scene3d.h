@@ -178,5 +178,7 @@ std::optional<Hit> pick(const Scene &scene, const Vec3 &origin, const Vec3 &dire
 
 // The camera that frames the whole scene from the front-right-above, for scenes without cameras.
 Camera frame_all(const Scene &scene, float fovy = 45);
+// Near and far clip planes that hold the whole scene as seen from the camera's eye.
+void fit_clip_planes(const Scene &scene, Camera &camera);
 
 } // namespace scene3d

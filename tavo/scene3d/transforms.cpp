@@ -136,6 +136,7 @@ struct TreeBuild {
     FaultLog &faults;
     std::vector<int> slot; // object item -> index in scene.objects, -1 when not reached
     const std::vector<Vec3> *first_positions = nullptr; // world origins of the first pass (billboards)
+    std::vector<int> first_slot;                        // slot of the first pass
     std::optional<Vec3> viewer;
 };
 
@@ -156,8 +157,8 @@ Mat4 billboard_world(TreeBuild &b, const Mat4 &parent, const AnimGroup &g) {
     Vec3 at = origin_of(parent);
     const ANIM_TYPE_BILLBOARD_S &r = g.Anim[0].billboard_anim;
     std::optional<Vec3> target = b.viewer;
-    if (r.lookat_obj_index < b.t.obj.size() && b.first_positions && b.slot[r.lookat_obj_index] >= 0)
-        target = (*b.first_positions)[b.slot[r.lookat_obj_index]];
+    if (r.lookat_obj_index < b.t.obj.size() && b.first_positions && b.first_slot[r.lookat_obj_index] >= 0)
+        target = (*b.first_positions)[b.first_slot[r.lookat_obj_index]];
     Vec3 upAxis{0, 1, 0};
     if (r.upper_obj_index < b.t.obj.size() && b.slot[r.upper_obj_index] >= 0)
         upAxis = normalized(transform_direction(b.scene.objects[b.slot[r.upper_obj_index]].world, {0, 1, 0}),
@@ -229,7 +230,7 @@ void walk(TreeBuild &b) {
 void build_objects(Scene &scene, const TavoTables &tables, const BuildOptions &options, FaultLog &faults) {
     // Billboards need the world positions of what they face, and may face anything: a first pass
     // places every object (billboards unturned), the second turns billboards toward those places.
-    TreeBuild b{scene, tables, options, faults, std::vector<int>(tables.obj.size(), -1), nullptr, std::nullopt};
+    TreeBuild b{scene, tables, options, faults, std::vector<int>(tables.obj.size(), -1), nullptr, {}, std::nullopt};
     b.viewer = options.viewer;
     scene.objects.clear();
     walk(b);
@@ -253,6 +254,7 @@ void build_objects(Scene &scene, const TavoTables &tables, const BuildOptions &o
     if (!billboards)
         return;
     b.first_positions = &first;
+    b.first_slot = b.slot;
     std::fill(b.slot.begin(), b.slot.end(), -1);
     scene.objects.clear();
     walk(b);

@@ -43,6 +43,7 @@ tavocheck a b
 tavorewrite a
 tavolinks a b
 tavoedit a
+tavorender a
 mkscene a b
 gen_big_scene a 1 2
 kivasm a b
