@@ -308,9 +308,10 @@ void Importer::convert_animations() {
         const aiNode &n = *node->second;
         const NodeInfo &info = nodes.at(node->second);
         bool root = t.obj[info.obj].h.obj_parent_link == NO_LINK;
-        aiVector3D rest_t, rest_s;
-        aiQuaternion rest_r;
-        n.mTransformation.Decompose(rest_s, rest_r, rest_t);
+        bool exact;
+        PoseValues rest = pose_of_matrix(n.mTransformation, exact);
+        aiVector3D rest_t = rest.translate, rest_s = rest.scale;
+        aiQuaternion rest_r = quaternion_of_euler(rest.rotate, kImportRotationOrder);
 
         std::vector<double> times;
         for (unsigned k = 0; ch->mPositionKeys && k < ch->mNumPositionKeys; ++k)
@@ -334,12 +335,11 @@ void Importer::convert_animations() {
             u32 key = static_cast<u32>(frame);
             if (!g.Anim.empty() && g.Anim.back().key_anim.key == key)
                 continue;
-            aiMatrix4x4 local(sample(ch->mScalingKeys, ch->mNumScalingKeys, time, rest_s),
-                              sample(ch->mRotationKeys, ch->mNumRotationKeys, time, rest_r),
-                              sample(ch->mPositionKeys, ch->mNumPositionKeys, time, rest_t));
+            aiMatrix4x4 local = compose(sample(ch->mPositionKeys, ch->mNumPositionKeys, time, rest_t),
+                                        sample(ch->mRotationKeys, ch->mNumRotationKeys, time, rest_r),
+                                        sample(ch->mScalingKeys, ch->mNumScalingKeys, time, rest_s));
             if (root)
                 local = correction * local;
-            bool exact;
             PoseValues pose = pose_of_matrix(local, exact);
             if (!g.Anim.empty())
                 unwind(pose.rotate, before);

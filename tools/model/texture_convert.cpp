@@ -45,6 +45,8 @@ struct Format {
     unsigned palette; // entries, 0 for direct colour
     const char *name;
 };
+// In the order tried. At sides of powers of two in 4 KB the 8-bit index never wins (4096 texels and
+// its palette pass 4 KB, 2048 texels fit in 16 bits); it stays for a texture memory of another size.
 constexpr Format kFormats[] = {
     {kTexRgba16, 16, 0, "RGBA 16-bit"},
     {kTexCi8, 8, 256, "colour-indexed 8-bit with a 256-colour palette"},

@@ -23,9 +23,12 @@ PoseValues pose_of(const aiVector3D &translate, const aiQuaternion &rotation, co
 
 // The angles (degrees, X then Y then Z) of a rotation, and back.
 aiVector3D euler_xyz_degrees(const aiQuaternion &q);
+aiVector3D euler_xyz_degrees(const aiMatrix3x3 &rotation);
 aiQuaternion quaternion_of_euler(const aiVector3D &degrees, unsigned order);
 
 aiMatrix4x4 matrix_of_pose(const PoseValues &p);
+// T * R * S.
+aiMatrix4x4 compose(const aiVector3D &translate, const aiQuaternion &rotation, const aiVector3D &scale);
 
 bool is_identity(const PoseValues &p);
 
