@@ -3,11 +3,8 @@
 // gtest comes before the X headers, whose None macro breaks it.
 #include <gtest/gtest.h>
 
-#include "editor_test_app.h"
+#include "node_dialog_fixture.h"
 
-#include "editor/GraphWindow.h"
-#include "platform/vk/VkResponder.h"
-#include "platform/vk/VkSimulate.h"
 #include "tavo/tavo.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,25 +17,11 @@ namespace {
 
 const std::string kModels = "/usr/share/assimp/models/";
 
-class ModelMenu : public ::testing::Test {
+class ModelMenu : public node_dialog_test::NodeDialogs {
 protected:
-    void SetUp() override {
-        editorTestApp();
-        VkDialogManager::setResponder(&script);
-        window = new GraphWindow("TAVOeditor");
-        window->show();
-        theApplication->handlePendingEvents();
-    }
-    void TearDown() override {
-        delete window;
-        VkDialogManager::setResponder(nullptr);
-    }
     void choose(const char *item, const std::string &file) {
         script.addFile(file);
-        VkMenuItem *found = window->menu()->findNamedItem(item);
-        ASSERT_NE(found, nullptr) << item;
-        VkSimulate::click(found->baseWidget());
-        theApplication->handlePendingEvents();
+        node_dialog_test::NodeDialogs::choose(item);
     }
     // The messages of the warning dialogs posted so far.
     std::vector<std::string> warnings() const {
@@ -54,8 +37,6 @@ protected:
         return text ? text : "";
     }
 
-    VkScriptResponder script;
-    GraphWindow *window = nullptr;
     sb::TempDir folder{"editor-model"};
 };
 

@@ -229,37 +229,28 @@ void Importer::convert_lights() {
 
 namespace {
 
-template <class Key> double key_time(const Key &k) {
-    return k.mTime;
+aiVector3D blend(const aiVector3D &a, const aiVector3D &b, float f) {
+    return a + (b - a) * f;
+}
+
+aiQuaternion blend(const aiQuaternion &a, const aiQuaternion &b, float f) {
+    aiQuaternion out;
+    aiQuaternion::Interpolate(out, a, b, f);
+    return out.Normalize();
 }
 
 // The value of a channel's keys at `time`: the key before and after blended linearly (spherically
 // for rotations); before the first key the first, past the last the last.
-aiVector3D sample(const aiVectorKey *keys, unsigned n, double time, const aiVector3D &rest) {
+template <class Key, class Value> Value sample(const Key *keys, unsigned n, double time, const Value &rest) {
     if (!keys || n == 0)
         return rest;
-    const aiVectorKey *after = std::find_if(keys, keys + n, [&](const aiVectorKey &k) { return k.mTime > time; });
+    const Key *after = std::find_if(keys, keys + n, [&](const Key &k) { return k.mTime > time; });
     if (after == keys)
         return keys[0].mValue;
     if (after == keys + n)
         return keys[n - 1].mValue;
-    const aiVectorKey &a = after[-1], &b = after[0];
-    float f = static_cast<float>((time - a.mTime) / (b.mTime - a.mTime));
-    return a.mValue + (b.mValue - a.mValue) * f;
-}
-
-aiQuaternion sample(const aiQuatKey *keys, unsigned n, double time, const aiQuaternion &rest) {
-    if (!keys || n == 0)
-        return rest;
-    const aiQuatKey *after = std::find_if(keys, keys + n, [&](const aiQuatKey &k) { return k.mTime > time; });
-    if (after == keys)
-        return keys[0].mValue;
-    if (after == keys + n)
-        return keys[n - 1].mValue;
-    const aiQuatKey &a = after[-1], &b = after[0];
-    aiQuaternion out;
-    aiQuaternion::Interpolate(out, a.mValue, b.mValue, static_cast<float>((time - a.mTime) / (b.mTime - a.mTime)));
-    return out.Normalize();
+    const Key &a = after[-1], &b = after[0];
+    return blend(a.mValue, b.mValue, static_cast<float>((time - a.mTime) / (b.mTime - a.mTime)));
 }
 
 // Key frames run at this rate; key times of the model are rounded to its frames.

@@ -34,10 +34,6 @@ u32 size32(std::uint64_t n) {
     return s.value();
 }
 
-u32 ext_bytes(const ExtBlock &k, const ExtBlock &u) {
-    return size32(k.size() + u.size());
-}
-
 // Fills a list header and its item size table from the item sizes; returns the list's size, 0 for a
 // list without items (absent from the file).
 template <class H> u32 frame_list(H &head, std::vector<u32> &table, u32 tag, const std::vector<u32> &sizes,
@@ -58,142 +54,101 @@ template <class H> u32 frame_list(H &head, std::vector<u32> &table, u32 tag, con
     return total.value();
 }
 
-std::vector<u32> env_sizes(std::vector<Env_area> &items) {
+// Tag, own index, block lengths and size of every item of a list; `body` settles the item's counts
+// and gives the bytes between its fixed part and its blocks. Returns the item sizes in order.
+template <class Item, class Head, class Body>
+std::vector<u32> item_sizes(std::vector<Item> &items, u32 tag, u32 Head::*tag_field, u32 Head::*index_field,
+                            u32 Head::*size_field, Body body) {
     std::vector<u32> sizes;
     for (u32 i = 0; i < items.size(); ++i) {
-        Env_area &e = items[i];
-        e.h.env_tag = ENV_TAG;
-        e.h.this_env_index = i;
-        e.h.korvane_extension_block_size = size32(e.k_ext.size());
-        e.h.user_extension_block_size = size32(e.u_ext.size());
-        e.h.env_size = size32(sizeof(Env_area0) + ext_bytes(e.k_ext, e.u_ext));
-        sizes.push_back(e.h.env_size);
+        Item &item = items[i];
+        Head &h = item.h;
+        h.*tag_field = tag;
+        h.*index_field = i;
+        h.korvane_extension_block_size = size32(item.k_ext.size());
+        h.user_extension_block_size = size32(item.u_ext.size());
+        std::uint64_t arrays = body(item);
+        h.*size_field = size32(sizeof(Head) + arrays + item.k_ext.size() + item.u_ext.size());
+        sizes.push_back(h.*size_field);
     }
     return sizes;
+}
+
+std::uint64_t words(std::size_t n) {
+    return 4 * std::uint64_t(n);
+}
+
+std::vector<u32> env_sizes(std::vector<Env_area> &items) {
+    return item_sizes(items, ENV_TAG, &Env_area0::env_tag, &Env_area0::this_env_index, &Env_area0::env_size,
+                      [](Env_area &) { return 0; });
 }
 
 std::vector<u32> cam_sizes(std::vector<Cam_area> &items) {
-    std::vector<u32> sizes;
-    for (u32 i = 0; i < items.size(); ++i) {
-        Cam_area &c = items[i];
-        c.h.cam_tag = CAM_TAG;
-        c.h.this_cam_index = i;
-        c.h.korvane_extension_block_size = size32(c.k_ext.size());
-        c.h.user_extension_block_size = size32(c.u_ext.size());
-        c.h.cam_size = size32(sizeof(Cam_area0) + ext_bytes(c.k_ext, c.u_ext));
-        sizes.push_back(c.h.cam_size);
-    }
-    return sizes;
+    return item_sizes(items, CAM_TAG, &Cam_area0::cam_tag, &Cam_area0::this_cam_index, &Cam_area0::cam_size,
+                      [](Cam_area &) { return 0; });
 }
 
 std::vector<u32> light_sizes(std::vector<Light_area> &items) {
-    std::vector<u32> sizes;
-    for (u32 i = 0; i < items.size(); ++i) {
-        Light_area &l = items[i];
-        u32 record = light_record_size(l.h.light_type);
-        if (record == 0)
-            l.DirLight.clear();
-        for (u32 r = 0; r < l.DirLight.size(); ++r) {
-            LIGHT_TYPE_DIRECTION_S &d = l.DirLight[r].dir; // the words both layouts share
-            d.dir_light_tag = (l.h.light_type | LIGHT_TAG) + 1;
-            d.this_dir_light_index = r;
-            d.dir_light_size = record;
-        }
-        l.h.light_tag = LIGHT_TAG;
-        l.h.this_light_index = i;
-        l.h.light_header_size = sizeof(LightHeader);
-        l.h.dir_light_num = size32(l.DirLight.size());
-        l.h.korvane_extension_block_size = size32(l.k_ext.size());
-        l.h.user_extension_block_size = size32(l.u_ext.size());
-        l.h.light_size = size32(sizeof(LightHeader) + std::uint64_t(record) * l.DirLight.size() +
-                                ext_bytes(l.k_ext, l.u_ext));
-        sizes.push_back(l.h.light_size);
-    }
-    return sizes;
+    return item_sizes(items, LIGHT_TAG, &LightHeader::light_tag, &LightHeader::this_light_index,
+                      &LightHeader::light_size, [](Light_area &l) {
+                          u32 record = light_record_size(l.h.light_type);
+                          if (record == 0)
+                              l.DirLight.clear();
+                          for (u32 r = 0; r < l.DirLight.size(); ++r) {
+                              LIGHT_TYPE_DIRECTION_S &d = l.DirLight[r].dir; // the words both layouts share
+                              d.dir_light_tag = (l.h.light_type | LIGHT_TAG) + 1;
+                              d.this_dir_light_index = r;
+                              d.dir_light_size = record;
+                          }
+                          l.h.light_header_size = sizeof(LightHeader);
+                          l.h.dir_light_num = size32(l.DirLight.size());
+                          return std::uint64_t(record) * l.DirLight.size();
+                      });
 }
 
 std::vector<u32> obj_sizes(std::vector<Obj_area> &items) {
-    std::vector<u32> sizes;
-    for (u32 i = 0; i < items.size(); ++i) {
-        Obj_area &o = items[i];
-        o.obj_lod_link.resize(o.obj_lod_dist.size());
-        o.h.obj_tag = OBJ_TAG;
-        o.h.this_obj_index = i;
-        o.h.obj_lod_num = size32(o.obj_lod_dist.size());
-        o.h.obj_child_num = size32(o.obj_child_link.size());
-        o.h.korvane_extension_block_size = size32(o.k_ext.size());
-        o.h.user_extension_block_size = size32(o.u_ext.size());
-        o.h.obj_size = size32(sizeof(Obj_area0) + 8 * std::uint64_t(o.obj_lod_dist.size()) +
-                              4 * std::uint64_t(o.obj_child_link.size()) + ext_bytes(o.k_ext, o.u_ext));
-        sizes.push_back(o.h.obj_size);
-    }
-    return sizes;
+    return item_sizes(items, OBJ_TAG, &Obj_area0::obj_tag, &Obj_area0::this_obj_index, &Obj_area0::obj_size,
+                      [](Obj_area &o) {
+                          o.obj_lod_link.resize(o.obj_lod_dist.size());
+                          o.h.obj_lod_num = size32(o.obj_lod_dist.size());
+                          o.h.obj_child_num = size32(o.obj_child_link.size());
+                          return 2 * words(o.obj_lod_dist.size()) + words(o.obj_child_link.size());
+                      });
 }
 
 std::vector<u32> shape_sizes(std::vector<Shape_area> &items) {
-    std::vector<u32> sizes;
-    for (u32 i = 0; i < items.size(); ++i) {
-        Shape_area &s = items[i];
-        s.h.shape_tag = SHAPE_TAG;
-        s.h.this_shape_index = i;
-        s.h.shape_part_num = size32(s.shape_part_link.size());
-        s.h.korvane_extension_block_size = size32(s.k_ext.size());
-        s.h.user_extension_block_size = size32(s.u_ext.size());
-        s.h.shape_size = size32(sizeof(Shape_area0) + 4 * std::uint64_t(s.shape_part_link.size()) +
-                                ext_bytes(s.k_ext, s.u_ext));
-        sizes.push_back(s.h.shape_size);
-    }
-    return sizes;
+    return item_sizes(items, SHAPE_TAG, &Shape_area0::shape_tag, &Shape_area0::this_shape_index,
+                      &Shape_area0::shape_size, [](Shape_area &x) {
+                          x.h.shape_part_num = size32(x.shape_part_link.size());
+                          return words(x.shape_part_link.size());
+                      });
 }
 
 std::vector<u32> part_sizes(std::vector<Part_area> &items) {
-    std::vector<u32> sizes;
-    for (u32 i = 0; i < items.size(); ++i) {
-        Part_area &p = items[i];
-        p.h.part_tag = PART_TAG;
-        p.h.this_part_index = i;
-        p.h.part_tri_num = size32(p.tri_index.size());
-        p.h.korvane_extension_block_size = size32(p.k_ext.size());
-        p.h.user_extension_block_size = size32(p.u_ext.size());
-        p.h.part_size =
-            size32(sizeof(Part_area0) + 4 * std::uint64_t(p.tri_index.size()) + ext_bytes(p.k_ext, p.u_ext));
-        sizes.push_back(p.h.part_size);
-    }
-    return sizes;
+    return item_sizes(items, PART_TAG, &Part_area0::part_tag, &Part_area0::this_part_index, &Part_area0::part_size,
+                      [](Part_area &p) {
+                          p.h.part_tri_num = size32(p.tri_index.size());
+                          return words(p.tri_index.size());
+                      });
 }
 
 std::vector<u32> mat_sizes(std::vector<Mat_area> &items) {
-    std::vector<u32> sizes;
-    for (u32 i = 0; i < items.size(); ++i) {
-        Mat_area &m = items[i];
-        m.h.mat_tag = MAT_TAG;
-        m.h.this_mat_index = i;
-        m.h.tex_num = size32(m.tex_index.size());
-        m.h.korvane_extension_block_size = size32(m.k_ext.size());
-        m.h.user_extension_block_size = size32(m.u_ext.size());
-        m.h.mat_size =
-            size32(sizeof(Mat_area0) + 4 * std::uint64_t(m.tex_index.size()) + ext_bytes(m.k_ext, m.u_ext));
-        sizes.push_back(m.h.mat_size);
-    }
-    return sizes;
+    return item_sizes(items, MAT_TAG, &Mat_area0::mat_tag, &Mat_area0::this_mat_index, &Mat_area0::mat_size,
+                      [](Mat_area &m) {
+                          m.h.tex_num = size32(m.tex_index.size());
+                          return words(m.tex_index.size());
+                      });
 }
 
 // Only still textures are made here: their data area is the 28-byte still area.
 std::vector<u32> tex_sizes(std::vector<Tex_area> &items) {
-    std::vector<u32> sizes;
-    for (u32 i = 0; i < items.size(); ++i) {
-        Tex_area &x = items[i];
-        x.h.tex_tag = TEX_TAG;
-        x.h.this_tex_index = i;
-        x.h.tex_header_size = sizeof(TexHeader);
-        x.h.tex_anim = 0;
-        x.h.tex_data_area_size = sizeof(TexData_ANIM_OFF);
-        x.h.korvane_extension_block_size = size32(x.k_ext.size());
-        x.h.user_extension_block_size = size32(x.u_ext.size());
-        x.h.tex_size = size32(sizeof(TexHeader) + sizeof(TexData_ANIM_OFF) + ext_bytes(x.k_ext, x.u_ext));
-        sizes.push_back(x.h.tex_size);
-    }
-    return sizes;
+    return item_sizes(items, TEX_TAG, &TexHeader::tex_tag, &TexHeader::this_tex_index, &TexHeader::tex_size,
+                      [](Tex_area &x) {
+                          x.h.tex_header_size = sizeof(TexHeader);
+                          x.h.tex_anim = 0;
+                          x.h.tex_data_area_size = sizeof(TexData_ANIM_OFF);
+                          return std::uint64_t(sizeof(TexData_ANIM_OFF));
+                      });
 }
 
 // A texture image's size counts its header and texels; the item has no blocks of its own here.
@@ -209,29 +164,21 @@ std::vector<u32> teximg_sizes(std::vector<TexImg_area> &items) {
 }
 
 std::vector<u32> anim_sizes(std::vector<AnimGroup> &items) {
-    std::vector<u32> sizes;
-    for (u32 i = 0; i < items.size(); ++i) {
-        AnimGroup &g = items[i];
-        u32 record = anim_record_size(g.h.anim_type);
-        if (record == 0)
-            g.Anim.clear();
-        for (u32 r = 0; r < g.Anim.size(); ++r) {
-            ANIM_TYPE_BILLBOARD_S &a = g.Anim[r].billboard_anim; // the three words every layout starts with
-            a.anim_tag = (g.h.anim_type | ANIM_GROUP_TAG) + 1;
-            a.this_anim_index = r;
-            a.anim_size = record;
-        }
-        g.h.anim_group_tag = ANIM_GROUP_TAG;
-        g.h.this_anim_group_index = i;
-        g.h.anim_group_header_size = sizeof(AnimGroupHeader);
-        g.h.anim_num = size32(g.Anim.size());
-        g.h.korvane_extension_block_size = size32(g.k_ext.size());
-        g.h.user_extension_block_size = size32(g.u_ext.size());
-        g.h.anim_group_size =
-            size32(sizeof(AnimGroupHeader) + std::uint64_t(record) * g.Anim.size() + ext_bytes(g.k_ext, g.u_ext));
-        sizes.push_back(g.h.anim_group_size);
-    }
-    return sizes;
+    return item_sizes(items, ANIM_GROUP_TAG, &AnimGroupHeader::anim_group_tag, &AnimGroupHeader::this_anim_group_index,
+                      &AnimGroupHeader::anim_group_size, [](AnimGroup &g) {
+                          u32 record = anim_record_size(g.h.anim_type);
+                          if (record == 0)
+                              g.Anim.clear();
+                          for (u32 r = 0; r < g.Anim.size(); ++r) {
+                              ANIM_TYPE_BILLBOARD_S &a = g.Anim[r].billboard_anim; // the words every layout starts with
+                              a.anim_tag = (g.h.anim_type | ANIM_GROUP_TAG) + 1;
+                              a.this_anim_index = r;
+                              a.anim_size = record;
+                          }
+                          g.h.anim_group_header_size = sizeof(AnimGroupHeader);
+                          g.h.anim_num = size32(g.Anim.size());
+                          return std::uint64_t(record) * g.Anim.size();
+                      });
 }
 
 std::vector<u32> name_sizes(std::vector<Name_area> &items) {
