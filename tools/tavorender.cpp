@@ -90,7 +90,8 @@ std::array<float, 3> colour_arg(const char *text) {
     std::array<float, 3> out;
     for (int i = 0; i < 3; ++i) {
         if (c[i] < 0 || c[i] > 255 || c[i] != std::floor(c[i]))
-            throw UsageError{std::string("--background takes whole numbers from 0 to 255, not \"") + text + "\""};
+            throw UsageError{std::string("--background takes whole numbers from 0 to 255, not \"") + text +
+                             "\""};
         out[i] = c[i] / 255;
     }
     return out;
@@ -100,8 +101,8 @@ void size_arg(const char *text, Options &o) {
     int w = 0, h = 0;
     char tail = 0;
     if (std::sscanf(text, "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
-        throw UsageError{std::string("--size takes WxH, each 1 to ") + std::to_string(kMaxSide) + ", not \"" + text +
-                         "\""};
+        throw UsageError{std::string("--size takes WxH, each 1 to ") + std::to_string(kMaxSide) + ", not \"" +
+                         text + "\""};
     o.width = w;
     o.height = h;
 }
@@ -168,15 +169,16 @@ Options parse(int argc, char **argv) {
 
 // The camera the picture is seen from: the scene's camera N, or the whole scene framed, then the
 // command line's overrides.
-std::optional<scene3d::Camera> choose_camera(const scene3d::Scene &scene, const Options &o, std::string &error) {
+std::optional<scene3d::Camera> choose_camera(const scene3d::Scene &scene, const Options &o,
+                                             std::string &error) {
     scene3d::Camera cam;
     if (o.camera < scene.cameras.size()) {
         cam = scene.cameras[o.camera];
     } else if (scene.cameras.empty() && o.camera == 0) {
         cam = scene3d::frame_all(scene, o.fov.value_or(45));
     } else if (!o.eye) {
-        error = "no camera " + std::to_string(o.camera) + " (the scene has " + std::to_string(scene.cameras.size()) +
-                ")";
+        error = "no camera " + std::to_string(o.camera) + " (the scene has " +
+                std::to_string(scene.cameras.size()) + ")";
         return std::nullopt;
     }
     if (o.eye) {
@@ -197,9 +199,19 @@ std::optional<scene3d::Camera> choose_camera(const scene3d::Scene &scene, const 
 // Draws into an off-screen buffer and returns RGB rows, top row first.
 bool render(const scene3d::Scene &scene, const scene3d::Viewport &view, const scene3d::DrawOptions &draw,
             std::vector<std::uint8_t> &rgb, std::string &error) {
-    const int attribs[] = {OSMESA_FORMAT,        OSMESA_RGBA, OSMESA_DEPTH_BITS, 24, OSMESA_STENCIL_BITS, 0,
-                           OSMESA_PROFILE,       OSMESA_COMPAT_PROFILE,          OSMESA_CONTEXT_MAJOR_VERSION,
-                           2,                    OSMESA_CONTEXT_MINOR_VERSION,   1,  0};
+    const int attribs[] = {OSMESA_FORMAT,
+                           OSMESA_RGBA,
+                           OSMESA_DEPTH_BITS,
+                           24,
+                           OSMESA_STENCIL_BITS,
+                           0,
+                           OSMESA_PROFILE,
+                           OSMESA_COMPAT_PROFILE,
+                           OSMESA_CONTEXT_MAJOR_VERSION,
+                           2,
+                           OSMESA_CONTEXT_MINOR_VERSION,
+                           1,
+                           0};
     OSMesaContext ctx = OSMesaCreateContextAttribs(attribs, nullptr);
     if (!ctx) {
         error = "no off-screen OpenGL context";
@@ -244,6 +256,16 @@ int fail(const char *file, const std::string &what) {
 
 } // namespace
 
+// Mesa keeps a few small blocks of its context state until the process ends; the sanitizer build
+// would count them as leaks of this program. Only read by LeakSanitizer.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libOSMesa\nleak:libgallium\nleak:libLLVM\nleak:libglapi\n";
+}
+// Without the table of suppressions used on standard error, which is the program's own.
+extern "C" const char *__lsan_default_options() {
+    return "print_suppressions=0";
+}
+
 int main(int argc, char **argv) {
     if (cli::asks_for_help(argc, argv))
         return cli::usage(kUsage, true);
@@ -255,22 +277,26 @@ int main(int argc, char **argv) {
         return cli::usage(kUsage, false);
     }
 
-    TavoTables tables;
-    TavoError error;
-    TavoReadOptions read;
-    read.out = nullptr;
-    read.err = nullptr;
-    read.exit_on_fatal = false;
-    read.error = &error;
-    if (tavoread_tables(tables, o.file, read) != 0)
-        return fail(o.file, error.kind == TavoErrorKind::data ? "data error, the scene cannot be read"
-                                                              : read_failure(error));
-
-    scene3d::BuildOptions build;
-    build.time = o.time;
-    if (o.eye)
-        build.viewer = o.eye;
-    scene3d::Scene scene = scene3d::build_scene(tables, build);
+    scene3d::Scene scene;
+    {
+        // The tables go as soon as the scene is built: on a big scene they are as large as the file.
+        TavoTables tables;
+        TavoError error;
+        TavoReadOptions read;
+        read.out = nullptr;
+        read.err = nullptr;
+        read.exit_on_fatal = false;
+        read.error = &error;
+        if (tavoread_tables(tables, o.file, read) != 0)
+            return fail(o.file, error.kind == TavoErrorKind::data ? "data error, the scene cannot be read"
+                                                                  : read_failure(error));
+        scene3d::BuildOptions build;
+        build.time = o.time;
+        if (o.eye)
+            build.viewer = o.eye;
+        build.viewer_camera = o.camera;
+        scene = scene3d::build_scene(tables, build);
+    }
     for (const scene3d::Fault &f : scene.faults)
         std::fprintf(stderr, "tavorender: %s: warning: %s\n", o.file, f.text().c_str());
     if (scene.empty())

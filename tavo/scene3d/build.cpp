@@ -29,8 +29,7 @@ int resolve_material(const TavoTables &t, const std::uint32_t chain[3], const st
             continue;
         if (m < t.mat.size())
             return static_cast<int>(m) + 1;
-        faults.add(records[i], "material link " + std::to_string(m) + " beyond " + std::to_string(t.mat.size()) +
-                                   " materials");
+        faults.beyond(records[i], "material link", m, t.mat.size(), "materials");
     }
     return 0;
 }
@@ -80,6 +79,41 @@ std::uint8_t to_byte(float x) {
     return x >= 1 ? 255 : static_cast<std::uint8_t>(x * 255 + 0.5f);
 }
 
+// Finds the first corner with the same vertex, texture coordinate, vertex normal and vertex colour
+// indices. Corners are looked up by vertex: a table over the vertex group when it is not much larger
+// than the mesh, else a hash map. A vertex keeps the first index set seen with it; a corner with
+// another set (a seam) simply gets values of its own.
+class CornerSharing {
+public:
+    CornerSharing(std::uint32_t vertices, std::size_t triangles) : dense_(vertices <= 12 * triangles + 64) {
+        if (dense_)
+            table_.assign(vertices, Slot{});
+    }
+    std::uint32_t find(const std::uint32_t corner[4], std::uint32_t self) {
+        Slot *slot;
+        if (dense_) {
+            slot = &table_[corner[0]];
+        } else {
+            slot = &map_[corner[0]];
+        }
+        if (slot->corner == kNone) {
+            *slot = {self, {corner[1], corner[2], corner[3]}};
+            return self;
+        }
+        bool same = slot->rest[0] == corner[1] && slot->rest[1] == corner[2] && slot->rest[2] == corner[3];
+        return same ? slot->corner : self;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t corner = kNone;
+        std::uint32_t rest[3] = {};
+    };
+    bool dense_;
+    std::vector<Slot> table_;
+    std::unordered_map<std::uint32_t, Slot> map_;
+};
+
 void build_mesh(Scene &scene, const Object &object, const PartJob &job, const Geometry &geo, double time,
                 FaultLog &faults) {
     const std::uint32_t g = job.group;
@@ -122,18 +156,19 @@ void build_mesh(Scene &scene, const Object &object, const PartJob &job, const Ge
     auto check = [&](std::uint32_t index, const Values &vals, std::uint32_t ti, const char *what) {
         if (index == NO_LINK || !vals.present() || index < vals.pick.count)
             return true;
-        faults.add(node("tri_group", g), "triangle " + std::to_string(ti) + ": " + what + " index " +
-                                             std::to_string(index) + " beyond " + std::to_string(vals.pick.count));
+        faults.beyond(node("tri_group", g), "triangle " + std::to_string(ti) + ": " + what + " index", index,
+                      vals.pick.count, "");
         return false;
     };
     auto used = [](std::uint32_t index, const Values &vals) { return index != NO_LINK && vals.present(); };
+    CornerSharing sharing(vtx.pick.count, n);
+    mesh.shared_corner.reserve(3 * n);
 
     for (std::size_t k = 0; k < n; ++k) {
         std::uint32_t ti = job.all ? static_cast<std::uint32_t>(k) : job.tris[k];
         if (ti >= tg.tri_words.size()) {
-            faults.add(job.from, "triangle index " + std::to_string(ti) + " beyond " +
-                                     std::to_string(tg.tri_words.size()) + " triangles of tri_group_" +
-                                     std::to_string(g));
+            faults.beyond(job.from, "triangle index", ti, tg.tri_words.size(),
+                          ("triangles of " + node("tri_group", g)).c_str());
             continue;
         }
         const std::size_t w = tg.tri_words[ti];
@@ -145,9 +180,8 @@ void build_mesh(Scene &scene, const Object &object, const PartJob &job, const Ge
             for (int j = 0; j < 4; ++j)
                 corner[c][j] = tv.at(w + 5 + 4 * c + j);
             if (corner[c][0] == NO_LINK || corner[c][0] >= vtx.pick.count) {
-                faults.add(node("tri_group", g), "triangle " + std::to_string(ti) + ": vertex index " +
-                                                     std::to_string(corner[c][0]) + " beyond " +
-                                                     std::to_string(vtx.pick.count));
+                faults.beyond(node("tri_group", g), "triangle " + std::to_string(ti) + ": vertex index",
+                              corner[c][0], vtx.pick.count, "");
                 good = false;
                 break;
             }
@@ -160,12 +194,15 @@ void build_mesh(Scene &scene, const Object &object, const PartJob &job, const Ge
 
         Vec3 p[3];
         for (int c = 0; c < 3; ++c)
-            p[c] = transform_point(M, {vtx.at(corner[c][0], 0), vtx.at(corner[c][0], 1), vtx.at(corner[c][0], 2)});
+            p[c] = transform_point(
+                M, {vtx.at(corner[c][0], 0), vtx.at(corner[c][0], 1), vtx.at(corner[c][0], 2)});
         const Vec3 face = normalized(cross(sub(p[1], p[0]), sub(p[2], p[0])));
         for (int c = 0; c < 3; ++c) {
             mesh.positions.insert(mesh.positions.end(), p[c].begin(), p[c].end());
             Vec3 nrm = face;
-            const Values *nv = used(corner[c][2], vtxNv) ? &vtxNv : used(triNvIndex, triNv) ? &triNv : nullptr;
+            const Values *nv = used(corner[c][2], vtxNv) ? &vtxNv
+                               : used(triNvIndex, triNv) ? &triNv
+                                                         : nullptr;
             if (nv) {
                 std::uint32_t i = nv == &vtxNv ? corner[c][2] : triNvIndex;
                 Vec3 local{nv->at(i, 0), nv->at(i, 1), nv->at(i, 2)};
@@ -175,7 +212,7 @@ void build_mesh(Scene &scene, const Object &object, const PartJob &job, const Ge
                 nrm = normalized(world, face);
             }
             mesh.normals.insert(mesh.normals.end(), nrm.begin(), nrm.end());
-            const Values *col = used(corner[c][3], vtxColor) ? &vtxColor
+            const Values *col = used(corner[c][3], vtxColor)    ? &vtxColor
                                 : used(triColorIndex, triColor) ? &triColor
                                                                 : nullptr;
             if (col) {
@@ -192,6 +229,14 @@ void build_mesh(Scene &scene, const Object &object, const PartJob &job, const Ge
             } else {
                 mesh.uvs.insert(mesh.uvs.end(), {0.0f, 0.0f});
             }
+        }
+        for (int c = 0; c < 3; ++c) {
+            // A corner whose normal or colour belongs to its triangle (or whose normal is the face's)
+            // has values of its own.
+            bool ownValues = !used(corner[c][2], vtxNv) ||
+                             (!used(corner[c][3], vtxColor) && used(triColorIndex, triColor));
+            std::uint32_t self = static_cast<std::uint32_t>(mesh.shared_corner.size());
+            mesh.shared_corner.push_back(ownValues ? self : sharing.find(corner[c], self));
         }
         mesh.triangles.push_back(ti);
     }
@@ -220,8 +265,7 @@ void build_object_meshes(Scene &scene, Object &object, const TavoTables &t, cons
         return;
     const std::string objName = node("obj", object.obj);
     if (s >= t.shape.size()) {
-        faults.add(objName, "shape link " + std::to_string(s) + " beyond " + std::to_string(t.shape.size()) +
-                                " shapes");
+        faults.beyond(objName, "shape link", s, t.shape.size(), "shapes");
         return;
     }
     const Shape_area &shape = t.shape[s];
@@ -229,8 +273,7 @@ void build_object_meshes(Scene &scene, Object &object, const TavoTables &t, cons
     auto group_ok = [&](std::uint32_t g, const std::string &from) {
         if (g < geo.tri_groups.size())
             return true;
-        faults.add(from, "triangle group " + std::to_string(g) + " beyond " + std::to_string(geo.tri_groups.size()) +
-                             " triangle groups");
+        faults.beyond(from, "triangle group", g, geo.tri_groups.size(), "triangle groups");
         return false;
     };
     std::vector<PartJob> jobs;
@@ -239,14 +282,16 @@ void build_object_meshes(Scene &scene, Object &object, const TavoTables &t, cons
         std::uint32_t chain[3] = {NO_MAT_INDEX, shape.h.shape_mat_link, o.h.obj_mat_link};
         std::string names[3] = {shapeName, shapeName, objName};
         if (group_ok(shape.h.shape_tri_link, shapeName))
-            jobs.push_back({shape.h.shape_tri_link, {}, true,
+            jobs.push_back({shape.h.shape_tri_link,
+                            {},
+                            true,
                             {object.obj, s, kNone, shape.h.shape_tri_link, kNone},
-                            resolve_material(t, chain, names, faults), shapeName});
+                            resolve_material(t, chain, names, faults),
+                            shapeName});
     }
     for (std::uint32_t p : shape.shape_part_link) {
         if (p >= t.part.size()) {
-            faults.add(shapeName, "part link " + std::to_string(p) + " beyond " + std::to_string(t.part.size()) +
-                                      " parts");
+            faults.beyond(shapeName, "part link", p, t.part.size(), "parts");
             continue;
         }
         const Part_area &part = t.part[p];
@@ -255,8 +300,11 @@ void build_object_meshes(Scene &scene, Object &object, const TavoTables &t, cons
             continue;
         std::uint32_t chain[3] = {part.h.mat_index, shape.h.shape_mat_link, o.h.obj_mat_link};
         std::string names[3] = {partName, shapeName, objName};
-        jobs.push_back({part.h.tri_group_index, part.tri_index, false,
-                        {object.obj, s, p, part.h.tri_group_index, kNone}, resolve_material(t, chain, names, faults),
+        jobs.push_back({part.h.tri_group_index,
+                        part.tri_index,
+                        false,
+                        {object.obj, s, p, part.h.tri_group_index, kNone},
+                        resolve_material(t, chain, names, faults),
                         partName});
     }
     for (PartJob &job : jobs) {
@@ -295,8 +343,8 @@ Scene build_scene(const TavoTables &tables, const BuildOptions &options) {
     return scene;
 }
 
-std::vector<int> rebuild_objects(Scene &scene, const TavoTables &tables, const std::vector<std::uint32_t> &objs,
-                                 const BuildOptions &options) {
+std::vector<int> rebuild_objects(Scene &scene, const TavoTables &tables,
+                                 const std::vector<std::uint32_t> &objs, const BuildOptions &options) {
     Scene next;
     next.time = options.time;
     next.materials = std::move(scene.materials);
@@ -338,6 +386,42 @@ std::vector<int> rebuild_objects(Scene &scene, const TavoTables &tables, const s
     detail::build_view(next, tables, faults);
     scene = std::move(next);
     return changed;
+}
+
+std::vector<std::uint32_t> animated_objects(const TavoTables &t) {
+    std::vector<char> morph;
+    {
+        std::vector<Fault> ignored;
+        detail::FaultLog faults(ignored);
+        const detail::Geometry geo = detail::index_geometry(t, faults);
+        for (const detail::TriGroup &g : geo.tri_groups) {
+            bool keyed = false;
+            for (const detail::Reference &r : g.refs)
+                keyed |= r.keys.size() > 1;
+            morph.push_back(keyed);
+        }
+    }
+    auto morphs = [&](std::uint32_t group) { return group < morph.size() && morph[group]; };
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t o = 0; o < t.obj.size(); ++o) {
+        const Obj_area0 &h = t.obj[o].h;
+        bool moving = false;
+        if (h.obj_anim_link < t.animg.size()) {
+            const AnimGroup &g = t.animg[h.obj_anim_link];
+            moving =
+                g.h.anim_type == ANIM_TYPE_BILLBOARD ||
+                ((g.h.anim_type == ANIM_TYPE_FULL || g.h.anim_type == ANIM_TYPE_KEY) && g.Anim.size() > 1);
+        }
+        if (!moving && h.obj_shape_link < t.shape.size()) {
+            const Shape_area &shape = t.shape[h.obj_shape_link];
+            moving = shape.shape_part_link.empty() && morphs(shape.h.shape_tri_link);
+            for (std::uint32_t p : shape.shape_part_link)
+                moving |= p < t.part.size() && morphs(t.part[p].h.tri_group_index);
+        }
+        if (moving)
+            out.push_back(o);
+    }
+    return out;
 }
 
 void rebuild_materials(Scene &scene, const TavoTables &tables) {

@@ -55,7 +55,8 @@ void index_list(const WordView &v, const ListShape &shape, std::vector<GroupSpan
                 first = words; // a group whose header claims more than it has holds no values
             std::uint64_t room = (words - first) / shape.valueWords;
             span.first = at + first;
-            span.count = static_cast<std::uint32_t>(std::min<std::uint64_t>(v.at(at + shape.countWord), room));
+            span.count =
+                static_cast<std::uint32_t>(std::min<std::uint64_t>(v.at(at + shape.countWord), room));
             if (groupWords)
                 groupWords->push_back({at, at + words});
             out[table]->push_back(span);
@@ -136,16 +137,16 @@ Geometry index_geometry(const TavoTables &t, FaultLog &faults) {
     return geo;
 }
 
-Pick pick_groups(const Reference &ref, const std::vector<GroupSpan> &groups, double frame, std::uint32_t frameNum,
-                 const char *what, std::uint32_t triGroup, FaultLog &faults) {
+Pick pick_groups(const Reference &ref, const std::vector<GroupSpan> &groups, double frame,
+                 std::uint32_t frameNum, const char *what, std::uint32_t triGroup, FaultLog &faults) {
     Pick p;
     std::size_t n = ref.keys.size();
     if (n == 0)
         return p;
     for (std::uint32_t g : ref.groups)
         if (g >= groups.size()) {
-            faults.add(node("tri_group", triGroup), std::string(what) + " group " + std::to_string(g) + " beyond " +
-                                                        std::to_string(groups.size()) + " groups");
+            faults.beyond(node("tri_group", triGroup), std::string(what) + " group", g, groups.size(),
+                          "groups");
             return p;
         }
     if (frameNum > 1)

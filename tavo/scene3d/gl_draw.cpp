@@ -16,18 +16,22 @@ constexpr int kMaxLights = 8;
 
 // Lighting is done per fragment so that single-sided geometry (a sign, a quad) is lit on the face the
 // viewer sees: the normal is turned toward the viewer on back faces.
-const char *kVertexShader = R"(#version 120
+// What the vertex shader hands the fragment shader; both start with it.
+const char *kVaryings = R"(#version 120
+varying vec3 v_pos;
+varying vec3 v_nrm;
+varying vec4 v_col;
+varying vec2 v_uv;
+varying float v_dist;
+)";
+
+const char *kVertexShader = R"(
 attribute vec3 a_pos;
 attribute vec3 a_nrm;
 attribute vec4 a_col;
 attribute vec2 a_uv;
 uniform mat4 u_mvp;
 uniform mat4 u_view;
-varying vec3 v_pos;
-varying vec3 v_nrm;
-varying vec4 v_col;
-varying vec2 v_uv;
-varying float v_dist;
 void main() {
     v_pos = a_pos;
     v_nrm = a_nrm;
@@ -38,7 +42,7 @@ void main() {
 }
 )";
 
-const char *kFragmentShader = R"(#version 120
+const char *kFragmentShader = R"(
 uniform vec4 u_mat_color;
 uniform bool u_lit;
 uniform vec3 u_ambient;
@@ -53,11 +57,6 @@ uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 uniform bool u_highlight;
 uniform vec3 u_highlight_color;
-varying vec3 v_pos;
-varying vec3 v_nrm;
-varying vec4 v_col;
-varying vec2 v_uv;
-varying float v_dist;
 void main() {
     vec4 c = u_mat_color * v_col;
     if (u_textured)
@@ -103,9 +102,42 @@ enum Attr : GLuint { A_POS = 0, A_NRM = 1, A_COL = 2, A_UV = 3 };
 
 struct MeshBuffer {
     GLuint buffer = 0;
+    GLuint indices = 0; // element buffer of the shared corners, 0 when drawn unindexed
     GLsizei corners = 0;
     GLintptr normals = 0, colors = 0, uvs = 0; // byte offsets in the buffer
 };
+
+// A mesh's values with every shared corner once, and the corners' indices into them.
+struct Compact {
+    std::vector<float> positions, normals, uvs;
+    std::vector<std::uint8_t> colors;
+    std::vector<GLuint> indices;
+};
+
+// Vertex shading is most of the cost of a big mesh on a software rasteriser: corners that share
+// their values are shaded once.
+bool compact(const Mesh &m, Compact &out) {
+    const std::size_t corners = m.positions.size() / 3;
+    if (m.shared_corner.size() != corners)
+        return false;
+    std::vector<GLuint> slot(corners);
+    out.indices.resize(corners);
+    for (std::size_t c = 0; c < corners; ++c) {
+        std::uint32_t first = m.shared_corner[c];
+        if (first >= c) { // its own values (a malformed entry counts as its own too)
+            GLuint v = static_cast<GLuint>(out.positions.size() / 3);
+            slot[c] = v;
+            out.positions.insert(out.positions.end(), &m.positions[3 * c], &m.positions[3 * c] + 3);
+            out.normals.insert(out.normals.end(), &m.normals[3 * c], &m.normals[3 * c] + 3);
+            out.colors.insert(out.colors.end(), &m.colors[4 * c], &m.colors[4 * c] + 4);
+            out.uvs.insert(out.uvs.end(), &m.uvs[2 * c], &m.uvs[2 * c] + 2);
+            out.indices[c] = v;
+        } else {
+            out.indices[c] = slot[first];
+        }
+    }
+    return true;
+}
 
 GLint wrap_mode(Wrap w) {
     switch (w) {
@@ -126,14 +158,20 @@ struct GlRenderer::State {
     std::vector<MeshBuffer> meshes;
     std::vector<GLuint> textures; // per Scene::textures entry, 0 when it has no texels
     struct {
-        GLint mvp, view, mat_color, lit, ambient, nlights, light_pos, light_color, light_att, textured, tex, fog,
-            fog_color, fog_range, highlight, highlight_color;
+        GLint mvp, view, mat_color, lit, ambient, nlights, light_pos, light_color, light_att, textured, tex,
+            fog, fog_color, fog_range, highlight, highlight_color;
     } u{};
 
+    static void drop(MeshBuffer &m) {
+        if (m.buffer)
+            glDeleteBuffers(1, &m.buffer);
+        if (m.indices)
+            glDeleteBuffers(1, &m.indices);
+        m = MeshBuffer{};
+    }
     void drop_meshes() {
         for (MeshBuffer &m : meshes)
-            if (m.buffer)
-                glDeleteBuffers(1, &m.buffer);
+            drop(m);
         meshes.clear();
     }
     void drop_textures() {
@@ -144,31 +182,45 @@ struct GlRenderer::State {
     }
 
     void upload_mesh(const Mesh &mesh, MeshBuffer &b) {
-        if (!b.buffer)
-            glGenBuffers(1, &b.buffer);
-        GLsizeiptr p = GLsizeiptr(mesh.positions.size() * sizeof(float));
-        GLsizeiptr n = GLsizeiptr(mesh.normals.size() * sizeof(float));
-        GLsizeiptr c = GLsizeiptr(mesh.colors.size());
-        GLsizeiptr t = GLsizeiptr(mesh.uvs.size() * sizeof(float));
+        drop(b);
+        Compact shared;
+        bool indexed = compact(mesh, shared);
+        const std::vector<float> &pos = indexed ? shared.positions : mesh.positions;
+        const std::vector<float> &nrm = indexed ? shared.normals : mesh.normals;
+        const std::vector<std::uint8_t> &col = indexed ? shared.colors : mesh.colors;
+        const std::vector<float> &uv = indexed ? shared.uvs : mesh.uvs;
+        glGenBuffers(1, &b.buffer);
+        GLsizeiptr p = GLsizeiptr(pos.size() * sizeof(float));
+        GLsizeiptr n = GLsizeiptr(nrm.size() * sizeof(float));
+        GLsizeiptr c = GLsizeiptr(col.size());
+        GLsizeiptr t = GLsizeiptr(uv.size() * sizeof(float));
         b.corners = GLsizei(mesh.positions.size() / 3);
         b.normals = p;
         b.colors = p + n;
         b.uvs = p + n + c;
         glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
         glBufferData(GL_ARRAY_BUFFER, p + n + c + t, nullptr, GL_STATIC_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, p, mesh.positions.data());
-        glBufferSubData(GL_ARRAY_BUFFER, b.normals, n, mesh.normals.data());
-        glBufferSubData(GL_ARRAY_BUFFER, b.colors, c, mesh.colors.data());
-        glBufferSubData(GL_ARRAY_BUFFER, b.uvs, t, mesh.uvs.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, p, pos.data());
+        glBufferSubData(GL_ARRAY_BUFFER, b.normals, n, nrm.data());
+        glBufferSubData(GL_ARRAY_BUFFER, b.colors, c, col.data());
+        glBufferSubData(GL_ARRAY_BUFFER, b.uvs, t, uv.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
+        if (indexed) {
+            glGenBuffers(1, &b.indices);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shared.indices.size() * sizeof(GLuint)),
+                         shared.indices.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        }
     }
 };
 
 namespace {
 
-GLuint compile(GLenum kind, const char *source, std::string &error) {
+GLuint compile(GLenum kind, const char *body, std::string &error) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char *parts[2] = {kVaryings, body};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -258,8 +310,7 @@ void GlRenderer::upload(const Scene &scene) {
 
 void GlRenderer::update_meshes(const Scene &scene, const std::vector<int> &meshes) {
     for (std::size_t i = scene.meshes.size(); i < s_->meshes.size(); ++i)
-        if (s_->meshes[i].buffer)
-            glDeleteBuffers(1, &s_->meshes[i].buffer);
+        State::drop(s_->meshes[i]);
     s_->meshes.resize(scene.meshes.size());
     for (int m : meshes)
         if (m >= 0 && std::size_t(m) < scene.meshes.size())
@@ -282,8 +333,8 @@ void GlRenderer::update_textures(const Scene &scene) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap_mode(t.wrap_s));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap_mode(t.wrap_t));
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(t.width), GLsizei(t.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t.rgba.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(t.width), GLsizei(t.height), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, t.rgba.data());
         s_->textures[i] = id;
     }
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -291,8 +342,7 @@ void GlRenderer::update_textures(const Scene &scene) {
 
 namespace {
 
-void set_lights(const Scene &scene, GLint uAmbient, GLint uN, GLint uPos, GLint uCol,
-                GLint uAtt) {
+void set_lights(const Scene &scene, GLint uAmbient, GLint uN, GLint uPos, GLint uCol, GLint uAtt) {
     float ambient[3] = {0, 0, 0};
     float pos[4 * kMaxLights] = {}, col[3 * kMaxLights] = {}, att[2 * kMaxLights] = {};
     int n = 0;
@@ -336,7 +386,8 @@ void set_lights(const Scene &scene, GLint uAmbient, GLint uN, GLint uPos, GLint 
 
 void GlRenderer::draw(const Scene &scene, const Viewport &view, const DrawOptions &options) {
     const auto &bg = options.background ? *options.background
-                                        : scene.background ? *scene.background : options.default_background;
+                     : scene.background ? *scene.background
+                                        : options.default_background;
     glViewport(0, 0, view.width, view.height);
     glClearColor(bg[0], bg[1], bg[2], 1);
     glClearDepth(1);
@@ -381,10 +432,13 @@ void GlRenderer::draw(const Scene &scene, const Viewport &view, const DrawOption
         const MeshBuffer &b = s_->meshes[i];
         if (!b.buffer || b.corners == 0)
             return;
-        Material mat = std::size_t(m.material) < scene.materials.size() ? scene.materials[m.material] : Material{};
+        Material mat =
+            std::size_t(m.material) < scene.materials.size() ? scene.materials[m.material] : Material{};
         glUniform4fv(u.mat_color, 1, mat.color.data());
         glUniform1i(u.lit, options.lighting && mat.lit ? 1 : 0);
-        GLuint tex = mat.texture >= 0 && std::size_t(mat.texture) < s_->textures.size() ? s_->textures[mat.texture] : 0;
+        GLuint tex = mat.texture >= 0 && std::size_t(mat.texture) < s_->textures.size()
+                         ? s_->textures[mat.texture]
+                         : 0;
         glUniform1i(u.textured, tex && m.has_uvs ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, tex);
         bool lit = std::size_t(i) < options.highlight.size() && options.highlight[i];
@@ -392,9 +446,16 @@ void GlRenderer::draw(const Scene &scene, const Viewport &view, const DrawOption
         glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
         glVertexAttribPointer(A_POS, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void *>(0));
         glVertexAttribPointer(A_NRM, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void *>(b.normals));
-        glVertexAttribPointer(A_COL, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, reinterpret_cast<const void *>(b.colors));
+        glVertexAttribPointer(A_COL, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0,
+                              reinterpret_cast<const void *>(b.colors));
         glVertexAttribPointer(A_UV, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void *>(b.uvs));
-        glDrawArrays(GL_TRIANGLES, 0, b.corners);
+        if (b.indices) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+            glDrawElements(GL_TRIANGLES, b.corners, GL_UNSIGNED_INT, nullptr);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        } else {
+            glDrawArrays(GL_TRIANGLES, 0, b.corners);
+        }
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -454,8 +515,22 @@ Mat4 view_matrix(const Camera &c) {
     Vec3 s, u, f;
     basis(c, s, u, f);
     const Vec3 &e = c.eye;
-    return {s[0], u[0], -f[0], 0, s[1], u[1], -f[1], 0, s[2], u[2], -f[2], 0,
-            -detail::dot(s, e), -detail::dot(u, e), detail::dot(f, e), 1};
+    return {s[0],
+            u[0],
+            -f[0],
+            0,
+            s[1],
+            u[1],
+            -f[1],
+            0,
+            s[2],
+            u[2],
+            -f[2],
+            0,
+            -detail::dot(s, e),
+            -detail::dot(u, e),
+            detail::dot(f, e),
+            1};
 }
 
 void pixel_ray(const Viewport &view, float x, float y, Vec3 &origin, Vec3 &direction) {

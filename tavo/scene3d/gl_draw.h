@@ -21,10 +21,10 @@
 namespace scene3d {
 
 struct DrawOptions {
-    bool lighting = true;                              // false: flat colours, no lights
-    std::optional<std::array<float, 3>> background;    // overrides the scene's fill colour (0-1)
+    bool lighting = true;                                         // false: flat colours, no lights
+    std::optional<std::array<float, 3>> background;               // overrides the scene's fill colour (0-1)
     std::array<float, 3> default_background{0.25f, 0.25f, 0.25f}; // without either
-    std::vector<std::uint8_t> highlight;               // per mesh: non-zero draws it tinted
+    std::vector<std::uint8_t> highlight;                          // per mesh: non-zero draws it tinted
     std::array<float, 3> highlight_color{1.0f, 0.55f, 0.0f};
 };
 

@@ -52,6 +52,12 @@ public:
         if (seen_.insert(f.text()).second)
             out_.push_back(std::move(f));
     }
+    // "<what> <index> beyond <size> <targets>": a link or index past the end of what it points into.
+    void beyond(std::string record, const std::string &what, std::uint64_t index, std::uint64_t size,
+                const char *targets) {
+        add(std::move(record), what + " " + std::to_string(index) + " beyond " + std::to_string(size) +
+                                   (*targets ? " " : "") + targets);
+    }
 
 private:
     std::vector<Fault> &out_;
@@ -117,8 +123,8 @@ struct Pick {
 };
 
 // The groups a reference picks at morph frame `frame`; a group number beyond `groups` is a fault.
-Pick pick_groups(const Reference &ref, const std::vector<GroupSpan> &groups, double frame, std::uint32_t frameNum,
-                 const char *what, std::uint32_t triGroup, FaultLog &faults);
+Pick pick_groups(const Reference &ref, const std::vector<GroupSpan> &groups, double frame,
+                 std::uint32_t frameNum, const char *what, std::uint32_t triGroup, FaultLog &faults);
 
 // The object tree with world matrices at a time.
 void build_objects(Scene &scene, const TavoTables &tables, const BuildOptions &options, FaultLog &faults);

@@ -108,8 +108,7 @@ void build_view(Scene &scene, const TavoTables &t, FaultLog &faults) {
     scene.cameras.clear();
     for (std::uint32_t c : t.scene_cam_link_index) {
         if (c >= t.cam.size()) {
-            faults.add("scene_0", "camera link " + std::to_string(c) + " beyond " + std::to_string(t.cam.size()) +
-                                      " cameras");
+            faults.beyond("scene_0", "camera link", c, t.cam.size(), "cameras");
             continue;
         }
         const Cam_area0 &h = t.cam[c].h;
@@ -136,8 +135,7 @@ void build_view(Scene &scene, const TavoTables &t, FaultLog &faults) {
     scene.lights.clear();
     for (std::uint32_t l : t.scene_light_link_index) {
         if (l >= t.light.size()) {
-            faults.add("scene_0", "light link " + std::to_string(l) + " beyond " + std::to_string(t.light.size()) +
-                                      " lights");
+            faults.beyond("scene_0", "light link", l, t.light.size(), "lights");
             continue;
         }
         const Light_area &src = t.light[l];
@@ -170,8 +168,7 @@ void build_view(Scene &scene, const TavoTables &t, FaultLog &faults) {
         return;
     std::uint32_t e = t.scene_env_link_index[0];
     if (e >= t.env.size()) {
-        faults.add("scene_0", "environment link " + std::to_string(e) + " beyond " + std::to_string(t.env.size()) +
-                                  " environments");
+        faults.beyond("scene_0", "environment link", e, t.env.size(), "environments");
         return;
     }
     const Env_area0 &h = t.env[e].h;

@@ -41,7 +41,8 @@ std::optional<Hit> pick(const Scene &scene, const Vec3 &origin, const Vec3 &dire
         const float *p = mesh.positions.data();
         // Moeller-Trumbore, both faces.
         for (std::size_t t = 0; t < mesh.triangles.size(); ++t, p += 9) {
-            Vec3 a{p[0], p[1], p[2]}, e1{p[3] - p[0], p[4] - p[1], p[5] - p[2]}, e2{p[6] - p[0], p[7] - p[1], p[8] - p[2]};
+            Vec3 a{p[0], p[1], p[2]}, e1{p[3] - p[0], p[4] - p[1], p[5] - p[2]},
+                e2{p[6] - p[0], p[7] - p[1], p[8] - p[2]};
             Vec3 q = cross(d, e2);
             float det = dot(e1, q);
             if (std::abs(det) < 1e-12f)

@@ -76,9 +76,9 @@ struct Material {
     std::uint32_t mat = kNone;              // material item; kNone for the default material
     std::array<float, 4> color{1, 1, 1, 1}; // prim_red, prim_green, prim_blue, prim_alpha (0-1)
     std::uint32_t shade_type = 1;
-    bool lit = true;       // shade_type != 0
-    bool blended = false;  // alpha below 1 or a texture with transparent texels
-    int texture = -1;      // index in Scene::textures of the first texture, -1 for none
+    bool lit = true;      // shade_type != 0
+    bool blended = false; // alpha below 1 or a texture with transparent texels
+    int texture = -1;     // index in Scene::textures of the first texture, -1 for none
 };
 
 // The triangles of one part of one object, ready to draw: three corners per triangle, unindexed
@@ -91,6 +91,10 @@ struct Mesh {
     std::vector<std::uint8_t> colors;     // 4 bytes (RGBA) per corner; white where the file has none
     std::vector<float> uvs;               // 2 floats per corner (s, t in tile units); 0 where none
     std::vector<std::uint32_t> triangles; // per drawn triangle: its number in the triangle group
+    // Per corner: the first corner of this mesh with the very same values (its own number when it is
+    // the first). Corners share when they index the same vertex, texture coordinate, vertex normal
+    // and vertex colour; a drawing or an export can index the shared values once.
+    std::vector<std::uint32_t> shared_corner;
     bool has_colors = false, has_uvs = false;
     Vec3 bounds_min{0, 0, 0}, bounds_max{0, 0, 0}; // world-space box of the corners
     std::size_t triangle_count() const { return triangles.size(); }
@@ -98,18 +102,18 @@ struct Mesh {
 
 // One object of the tree, at the time of the build.
 struct Object {
-    std::uint32_t obj = kNone; // object item
-    int parent = -1;           // index in Scene::objects, -1 for a root
-    Mat4 world = identity();   // object to world
+    std::uint32_t obj = kNone;          // object item
+    int parent = -1;                    // index in Scene::objects, -1 for a root
+    Mat4 world = identity();            // object to world
     int first_mesh = 0, mesh_count = 0; // its meshes: Scene::meshes[first_mesh ...]
 };
 
 struct Camera {
     std::uint32_t cam = kNone; // camera item
     Vec3 eye{0, 0, 10}, at{0, 0, 0}, up{0, 1, 0};
-    float fovy = 45;           // vertical field of view, degrees
+    float fovy = 45; // vertical field of view, degrees
     float near_clip = 0.1f, far_clip = 1000;
-    bool orthographic = false; // cam_type bit 0
+    bool orthographic = false;   // cam_type bit 0
     float ortho_half_height = 1; // cam_scale: half the view's height in world units
 };
 
@@ -145,7 +149,7 @@ struct Scene {
     std::vector<Light> lights;       // one entry per ambient term and per light record
     Fog fog;
     std::optional<std::array<float, 3>> background; // the environment's fill colour (0-1)
-    std::vector<Fault> faults;       // each distinct fault once
+    std::vector<Fault> faults;                      // each distinct fault once
     double time = 0;
     Vec3 bounds_min{0, 0, 0}, bounds_max{0, 0, 0}; // world box of every mesh
     std::size_t triangle_count() const;
@@ -154,7 +158,8 @@ struct Scene {
 
 struct BuildOptions {
     double time = 0;            // seconds of animation
-    std::optional<Vec3> viewer; // where billboards without a look-at object turn to (else camera 0's eye)
+    std::optional<Vec3> viewer; // where billboards without a look-at object turn to (else the camera's eye)
+    unsigned viewer_camera = 0; // without `viewer`: the scene camera whose eye that is
 };
 
 // The drawable scene of `tables` at `options.time`.
@@ -163,8 +168,12 @@ Scene build_scene(const TavoTables &tables, const BuildOptions &options = {});
 // Rebuilds the objects listed (object items) with their subtrees: transforms and meshes; the rest of
 // `scene` stays. Returns the indices in Scene::meshes that now hold new data (meshes may move: a
 // viewer drops what it kept of meshes of those objects).
-std::vector<int> rebuild_objects(Scene &scene, const TavoTables &tables, const std::vector<std::uint32_t> &objs,
-                                 const BuildOptions &options = {});
+std::vector<int> rebuild_objects(Scene &scene, const TavoTables &tables,
+                                 const std::vector<std::uint32_t> &objs, const BuildOptions &options = {});
+// The objects whose drawing changes with time: key-frame and full-frame animation with more than one
+// record, billboards, and shapes with morph keys. Playing an animation is rebuild_objects() of
+// these at each new time.
+std::vector<std::uint32_t> animated_objects(const TavoTables &tables);
 // Rebuilds materials and textures (after a material or texture edit); meshes keep their numbers.
 void rebuild_materials(Scene &scene, const TavoTables &tables);
 

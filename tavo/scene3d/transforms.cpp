@@ -145,8 +145,7 @@ const AnimGroup *anim_of(const TreeBuild &b, std::uint32_t o) {
     if (a == NO_LINK)
         return nullptr;
     if (a >= b.t.animg.size()) {
-        b.faults.add(node("obj", o), "animation link " + std::to_string(a) + " beyond " +
-                                         std::to_string(b.t.animg.size()) + " animation groups");
+        b.faults.beyond(node("obj", o), "animation link", a, b.t.animg.size(), "animation groups");
         return nullptr;
     }
     return &b.t.animg[a];
@@ -203,12 +202,12 @@ void walk(TreeBuild &b) {
         Step s = std::move(stack.back());
         stack.pop_back();
         if (s.obj >= b.t.obj.size()) {
-            b.faults.add(s.from, "object link " + std::to_string(s.obj) + " beyond " +
-                                     std::to_string(b.t.obj.size()) + " objects");
+            b.faults.beyond(s.from, "object link", s.obj, b.t.obj.size(), "objects");
             continue;
         }
         if (b.slot[s.obj] >= 0) {
-            b.faults.add(s.from, "object link " + std::to_string(s.obj) + " reaches an object already placed");
+            b.faults.add(s.from,
+                         "object link " + std::to_string(s.obj) + " reaches an object already placed");
             continue;
         }
         Object o;
@@ -230,7 +229,8 @@ void walk(TreeBuild &b) {
 void build_objects(Scene &scene, const TavoTables &tables, const BuildOptions &options, FaultLog &faults) {
     // Billboards need the world positions of what they face, and may face anything: a first pass
     // places every object (billboards unturned), the second turns billboards toward those places.
-    TreeBuild b{scene, tables, options, faults, std::vector<int>(tables.obj.size(), -1), nullptr, {}, std::nullopt};
+    TreeBuild b{scene,   tables, options,     faults, std::vector<int>(tables.obj.size(), -1),
+                nullptr, {},     std::nullopt};
     b.viewer = options.viewer;
     scene.objects.clear();
     walk(b);
@@ -238,8 +238,8 @@ void build_objects(Scene &scene, const TavoTables &tables, const BuildOptions &o
     first.reserve(scene.objects.size());
     for (const Object &o : scene.objects)
         first.push_back(origin_of(o.world));
-    if (!b.viewer && !tables.scene_cam_link_index.empty()) {
-        std::uint32_t c = tables.scene_cam_link_index[0];
+    if (!b.viewer && options.viewer_camera < tables.scene_cam_link_index.size()) {
+        std::uint32_t c = tables.scene_cam_link_index[options.viewer_camera];
         if (c < tables.cam.size()) {
             std::uint32_t eye = tables.cam[c].h.cam_eye_obj;
             if (eye < tables.obj.size() && b.slot[eye] >= 0)

@@ -46,6 +46,7 @@ tavoedit a
 tavorender a
 mkscene a b
 gen_big_scene a 1 2
+gen_mesh_scene a 1 2
 kivasm a b
 kivbank a b
 kivrender --tv tv

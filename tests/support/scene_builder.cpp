@@ -748,7 +748,8 @@ uint32_t SceneBuilder::addTriangleGroup(uint32_t nameIndex, uint32_t vtxGroup, u
 uint32_t SceneBuilder::addTriangleGroup(uint32_t nameIndex, const TriangleRefs &refs,
                                         const std::vector<Triangle> &triangles) {
     Words header = {nameIndex, refs.anim_type, refs.frame_num, size32(triangles.size())};
-    for (const Reference *r : {&refs.vtx, &refs.tri_color, &refs.vtx_color, &refs.tri_nv, &refs.vtx_nv, &refs.st}) {
+    for (const Reference *r :
+         {&refs.vtx, &refs.tri_color, &refs.vtx_color, &refs.tri_nv, &refs.vtx_nv, &refs.st}) {
         header.push_back(size32(r->keys.size()));
         header.insert(header.end(), r->keys.begin(), r->keys.end());
         header.insert(header.end(), r->groups.begin(), r->groups.end());

@@ -662,7 +662,8 @@ public:
     // A triangle group referencing still vertex and texture-coordinate groups only.
     uint32_t addTriangleGroup(uint32_t nameIndex, uint32_t vtxGroup, uint32_t stGroup,
                               const std::vector<Triangle> &triangles);
-    uint32_t addTriangleGroup(uint32_t nameIndex, const TriangleRefs &refs, const std::vector<Triangle> &triangles);
+    uint32_t addTriangleGroup(uint32_t nameIndex, const TriangleRefs &refs,
+                              const std::vector<Triangle> &triangles);
 
     uint32_t count(ListKind kind) const;
 

@@ -26,6 +26,15 @@ inline scene3d::Scene sceneOf(sb::SceneBuilder &b, double time = 0) {
     return scene3d::build_scene(t, o);
 }
 
+// A pose that moves by (x, y, z).
+inline sb::Transform moved(float x, float y = 0, float z = 0) {
+    sb::Transform t;
+    t.translate[0] = x;
+    t.translate[1] = y;
+    t.translate[2] = z;
+    return t;
+}
+
 // One object drawing one triangle, corners (1,2,3), (0,0,0), (0,1,0); the object is returned for
 // its animation and material links.
 inline sb::ObjectRef oneTriangle(sb::SceneBuilder &b) {

@@ -77,7 +77,10 @@ TEST(Geometry, MaterialIsThePartsElseTheShapesElseTheObjects) {
             b.addMaterial();
         uint32_t v = b.addVertexGroup(sb::kNone, {0, 0, 0, 1, 0, 0, 0, 1, 0});
         uint32_t g = b.addTriangleGroup(sb::kNone, v, sb::kNone, {sb::Triangle{{0, 1, 2}}});
-        uint32_t shape = b.addShape().matLink(c.shape).partLink(b.addPart().matIndex(c.part).triGroup(g).tris(0, 1).index()).index();
+        uint32_t shape = b.addShape()
+                             .matLink(c.shape)
+                             .partLink(b.addPart().matIndex(c.part).triGroup(g).tris(0, 1).index())
+                             .index();
         b.scene().objLink(b.addObject().shapeLink(shape).matLink(c.object).index());
         scene3d::Scene s = sceneOf(b);
         ASSERT_EQ(s.meshes.size(), 1u);
@@ -96,7 +99,8 @@ TEST(Geometry, ABadIndexSkipsItsTriangleAndIsReportedOnce) {
     uint32_t st = b.addStGroup({0, 0});
     sb::Triangle bad{{0, 7, 2}};
     sb::Triangle badSt{{0, 1, 2}, {0, 5, 0}};
-    uint32_t g = b.addTriangleGroup(sb::kNone, v, st, {sb::Triangle{{0, 1, 2}}, bad, badSt, sb::Triangle{{2, 1, 0}}});
+    uint32_t g =
+        b.addTriangleGroup(sb::kNone, v, st, {sb::Triangle{{0, 1, 2}}, bad, badSt, sb::Triangle{{2, 1, 0}}});
     uint32_t part = b.addPart().triGroup(g).tris(0, 4).tri(12).index();
     uint32_t shape = b.addShape().partLink(part).index();
     b.scene().objLink(b.addObject().shapeLink(shape).index());
@@ -126,13 +130,17 @@ TEST(Geometry, LinksBeyondTheirListsAreReportedAndDrawNothing) {
                          .partLink(b.addPart().triGroup(good).tris(0, 1).index())
                          .partLink(30)
                          .index();
-    b.scene().objLink(b.addObject().shapeLink(shape).index()).objLink(b.addObject().shapeLink(5).index()).objLink(40);
+    b.scene()
+        .objLink(b.addObject().shapeLink(shape).index())
+        .objLink(b.addObject().shapeLink(5).index())
+        .objLink(40);
     scene3d::Scene s = sceneOf(b);
     ASSERT_EQ(s.meshes.size(), 1u) << faultTexts(s);
     EXPECT_EQ(s.meshes[0].refs.part, 2u);
-    for (const char *f : {"tri_group_0: vertex group 4 beyond 1 groups", "part_1: triangle group 8 beyond 2 triangle groups",
-                          "shape_0: part link 30 beyond 3 parts", "obj_1: shape link 5 beyond 1 shapes",
-                          "scene_0: object link 40 beyond 2 objects"})
+    for (const char *f :
+         {"tri_group_0: vertex group 4 beyond 1 groups", "part_1: triangle group 8 beyond 2 triangle groups",
+          "shape_0: part link 30 beyond 3 parts", "obj_1: shape link 5 beyond 1 shapes",
+          "scene_0: object link 40 beyond 2 objects"})
         EXPECT_TRUE(hasFault(s, f)) << f << "\n" << faultTexts(s);
 }
 
@@ -140,7 +148,8 @@ TEST(Geometry, AShapeWithoutPartsDrawsItsWholeGroupAndMeshesNameTheirRecords) {
     sb::SceneBuilder b;
     b.addMaterial();
     uint32_t v = b.addVertexGroup(sb::kNone, {0, 0, 0, 1, 0, 0, 0, 1, 0});
-    uint32_t g = b.addTriangleGroup(sb::kNone, v, sb::kNone, {sb::Triangle{{0, 1, 2}}, sb::Triangle{{0, 2, 1}}});
+    uint32_t g =
+        b.addTriangleGroup(sb::kNone, v, sb::kNone, {sb::Triangle{{0, 1, 2}}, sb::Triangle{{0, 2, 1}}});
     uint32_t shape = b.addShape().triLink(g).matLink(0).index();
     b.scene().objLink(b.addObject().shapeLink(shape).index());
     scene3d::Scene s = sceneOf(b);
@@ -151,6 +160,30 @@ TEST(Geometry, AShapeWithoutPartsDrawsItsWholeGroupAndMeshesNameTheirRecords) {
     EXPECT_EQ(s.meshes[0].refs.part, scene3d::kNone);
     EXPECT_EQ(s.meshes[0].refs.material, 0u);
     EXPECT_EQ(s.triangle_count(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// Two triangles over four vertices with vertex normals share their common corners, unless a corner
+// indexes another texture coordinate (a seam); without normals every corner has its own face normal.
+TEST(Geometry, CornersWithTheSameIndicesAreShared) {
+    for (bool normals : {true, false}) {
+        sb::SceneBuilder b;
+        sb::TriangleRefs refs;
+        refs.vtx = sb::Reference::still(b.addVertexGroup(sb::kNone, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}));
+        refs.st = sb::Reference::still(b.addStGroup({0, 0, 1, 0, 1, 1, 0, 1, 0.5f, 0.5f}));
+        if (normals)
+            refs.vtx_nv = sb::Reference::still(b.addNormalGroup(true, {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}));
+        sb::Triangle first{{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, second{{0, 2, 3}, {0, 4, 3}, {0, 2, 3}};
+        drawGroup(b, b.addTriangleGroup(sb::kNone, refs, {first, second}), 2);
+        scene3d::Scene s = sceneOf(b);
+        ASSERT_EQ(s.meshes.size(), 1u);
+        std::vector<uint32_t> want =
+            normals ? std::vector<uint32_t>{0, 1, 2, 0, 4, 5} : std::vector<uint32_t>{0, 1, 2, 3, 4, 5};
+        EXPECT_EQ(s.meshes[0].shared_corner, want) << (normals ? "vertex normals" : "face normals");
+    }
 }
 
 } // namespace

@@ -15,20 +15,14 @@ sb::Transform rotated(float x, float y, float z) {
     return t;
 }
 
-sb::Transform moved(float x) {
-    sb::Transform t;
-    t.translate[0] = x;
-    return t;
-}
-
 // Corner (1,2,3) turned 90 degrees about each axis in each order, worked out by hand with
 // Rx: (x,y,z) -> (x,-z,y), Ry: -> (z,y,-x), Rz: -> (-y,x,z).
 TEST(Transforms, EachRotationOrderTurnsInItsOwnOrder) {
     struct Case {
         uint32_t order;
         Vec3 want;
-    } cases[] = {{0, {3, 2, -1}},  {1, {2, 1, -3}}, {2, {-1, 3, 2}}, {3, {-2, 1, 3}},
-                 {4, {1, -3, 2}},  {5, {3, -2, 1}}, {99, {3, 2, -1}}};
+    } cases[] = {{0, {3, 2, -1}}, {1, {2, 1, -3}}, {2, {-1, 3, 2}}, {3, {-2, 1, 3}},
+                 {4, {1, -3, 2}}, {5, {3, -2, 1}}, {99, {3, 2, -1}}};
     for (const Case &c : cases) {
         sb::SceneBuilder b;
         auto o = oneTriangle(b);
@@ -71,16 +65,18 @@ struct KeyCase {
 // Keys at frames 0, 10, 20 with x = 0, 10, 40 at 10 frames a second.
 TEST(Transforms, KeyFramesAtKeysBetweenKeysAndPastTheLast) {
     const KeyCase cases[] = {
-        {"at the first key", 0, 0, 1, 0},      {"between the first two", 0.5, 0, 1, 5},
-        {"at the second key", 1.0, 0, 1, 10},  {"between the last two", 1.5, 0, 1, 25},
-        {"at the last key", 2.0, 0, 1, 40},    {"past the last, held", 3.7, 0, 1, 40},
+        {"at the first key", 0, 0, 1, 0},        {"between the first two", 0.5, 0, 1, 5},
+        {"at the second key", 1.0, 0, 1, 10},    {"between the last two", 1.5, 0, 1, 25},
+        {"at the last key", 2.0, 0, 1, 40},      {"past the last, held", 3.7, 0, 1, 40},
         {"past the last, looped", 2.5, 1, 1, 5}, {"stepped between keys", 1.5, 0, 0, 10},
     };
     for (const KeyCase &c : cases) {
         sb::SceneBuilder b;
         auto o = oneTriangle(b);
         auto anim = b.addAnimGroup(3).frameRate(10).loop(c.loop);
-        anim.key(0, 10, c.interpolation, moved(0)).key(10, 20, c.interpolation, moved(10)).key(20, 0, c.interpolation, moved(40));
+        anim.key(0, 10, c.interpolation, moved(0))
+            .key(10, 20, c.interpolation, moved(10))
+            .key(20, 0, c.interpolation, moved(40));
         o.animLink(anim.index());
         scene3d::Scene s = sceneOf(b, c.time);
         ASSERT_EQ(s.meshes.size(), 1u) << c.what;
@@ -90,13 +86,21 @@ TEST(Transforms, KeyFramesAtKeysBetweenKeysAndPastTheLast) {
 
 TEST(Transforms, FullFramesPickTheRecordOfTheFrameAndHoldOrRepeatPastTheEnd) {
     const KeyCase cases[] = {
-        {"first frame", 0.2, 0, 0, 0}, {"second frame", 1.5, 0, 0, 1},
-        {"held past the end", 10, 0, 0, 2}, {"repeated past the end", 10, 1, 0, 1},
+        {"first frame", 0.2, 0, 0, 0},
+        {"second frame", 1.5, 0, 0, 1},
+        {"held past the end", 10, 0, 0, 2},
+        {"repeated past the end", 10, 1, 0, 1},
     };
     for (const KeyCase &c : cases) {
         sb::SceneBuilder b;
         auto o = oneTriangle(b);
-        o.animLink(b.addAnimGroup(2).frameRate(1).loop(c.loop).frame(moved(0)).frame(moved(1)).frame(moved(2)).index());
+        o.animLink(b.addAnimGroup(2)
+                       .frameRate(1)
+                       .loop(c.loop)
+                       .frame(moved(0))
+                       .frame(moved(1))
+                       .frame(moved(2))
+                       .index());
         scene3d::Scene s = sceneOf(b, c.time);
         ASSERT_EQ(s.meshes.size(), 1u) << c.what;
         EXPECT_NEAR(corner(s, 1)[0], c.want, 1e-4) << c.what;

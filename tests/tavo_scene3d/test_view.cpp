@@ -6,18 +6,10 @@ using namespace scene_test;
 
 namespace {
 
-sb::Transform at(float x, float y, float z) {
-    sb::Transform t;
-    t.translate[0] = x;
-    t.translate[1] = y;
-    t.translate[2] = z;
-    return t;
-}
-
 // A placed null object; returns its number.
 uint32_t placed(sb::SceneBuilder &b, float x, float y, float z) {
     auto o = b.addObject().type(0);
-    o.animLink(b.addAnimGroup(0).frame(at(x, y, z)).index());
+    o.animLink(b.addAnimGroup(0).frame(moved(x, y, z)).index());
     b.scene().objLink(o.index());
     return o.index();
 }
@@ -26,7 +18,8 @@ TEST(View, CamerasStandOnTheirObjectsAndKeepTheirLensAndClips) {
     sb::SceneBuilder b;
     oneTriangle(b);
     uint32_t eye = placed(b, 0, 0, 10), target = placed(b, 0, 1, 0), up = placed(b, 1, 0, 10);
-    b.scene().camLink(b.addCamera().clip(2, 300, 1, -1, 1, -1).perspective(60, 1, 1).objects(target, eye, up).index());
+    b.scene().camLink(
+        b.addCamera().clip(2, 300, 1, -1, 1, -1).perspective(60, 1, 1).objects(target, eye, up).index());
     b.scene().camLink(b.addCamera().type(1).perspective(0, 1, 7.5f).objects(target, eye, sb::kNone).index());
     b.scene().camLink(9);
     scene3d::Scene s = sceneOf(b);
@@ -141,6 +134,24 @@ TEST(View, RebuildingAnObjectRedoesItsSubtreeOnly) {
     scene3d::rebuild_materials(s, t);
     ASSERT_EQ(s.materials.size(), 2u);
     EXPECT_FLOAT_EQ(s.materials[1].color[0], 0.25f);
+}
+
+TEST(View, AnimatedObjectsAreThoseThatMoveOrMorph) {
+    sb::SceneBuilder b;
+    oneTriangle(b).animLink(b.addAnimGroup(0).frame(moved(1)).index());                     // still pose
+    oneTriangle(b).animLink(b.addAnimGroup(3).key(0, 10, 1, {}).key(10, 0, 1, {}).index()); // keys
+    oneTriangle(b).animLink(b.addAnimGroup(2).frame({}).index());                           // one frame
+    oneTriangle(b).animLink(b.addAnimGroup(4).billboard(0, sb::kNone).index());             // billboard
+    uint32_t v = b.addVertexGroup(sb::kNone, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+    sb::TriangleRefs refs;
+    refs.vtx = {{0, 10}, {v, v}};
+    uint32_t g = b.addTriangleGroup(sb::kNone, refs, {sb::Triangle{{0, 1, 2}}});
+    b.scene().objLink(
+        b.addObject()
+            .shapeLink(b.addShape().partLink(b.addPart().triGroup(g).tris(0, 1).index()).index())
+            .index());
+    TavoTables t = tablesOf(b);
+    EXPECT_EQ(scene3d::animated_objects(t), (std::vector<uint32_t>{1, 3, 4}));
 }
 
 TEST(View, PickFindsTheNearestTriangleOnTheRay) {

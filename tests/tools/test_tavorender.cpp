@@ -39,7 +39,8 @@ void place(sb::SceneBuilder &b, const Mesh &mesh, uint32_t mat, const sb::Transf
     const float white[4] = {1, 1, 1, 1};
     uint32_t group = addMesh(b, mesh, sb::kNone, white);
     uint32_t tris = static_cast<uint32_t>(mesh.tris.size());
-    uint32_t shape = b.addShape().partLink(b.addPart().matIndex(mat).triGroup(group).tris(0, tris).index()).index();
+    uint32_t shape =
+        b.addShape().partLink(b.addPart().matIndex(mat).triGroup(group).tris(0, tris).index()).index();
     auto o = b.addObject().shapeLink(shape).animLink(b.addAnimGroup(0).frame(where).index());
     b.scene().objLink(o.index());
 }
@@ -49,7 +50,8 @@ void camera(sb::SceneBuilder &b, const sb::Transform &eye, const sb::Transform &
     auto e = b.addObject().type(0).animLink(b.addAnimGroup(0).frame(eye).index());
     auto t = b.addObject().type(0).animLink(b.addAnimGroup(0).frame(target).index());
     b.scene().objLink(e.index()).objLink(t.index());
-    b.scene().camLink(b.addCamera().perspective(45, 4.0f / 3, 1).objects(t.index(), e.index(), sb::kNone).index());
+    b.scene().camLink(
+        b.addCamera().perspective(45, 4.0f / 3, 1).objects(t.index(), e.index(), sb::kNone).index());
 }
 
 // A red cube at the origin, seen from (0, 0, 6).
@@ -83,7 +85,8 @@ protected:
             return;
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::filesystem::copy_file(dir.path("out.png"),
-                                   std::string(folder) + "/" + info->name() + "-" + std::to_string(++kept) + ".png",
+                                   std::string(folder) + "/" + info->name() + "-" + std::to_string(++kept) +
+                                       ".png",
                                    std::filesystem::copy_options::overwrite_existing);
     }
     ScratchDir dir;
@@ -124,7 +127,8 @@ TEST_F(Tavorender, MovingTheEyeMovesTheCube) {
     EXPECT_FALSE(red(at(picture, 127, 240))) << "from the scene's camera that place is empty";
     // --up turns the picture: with -X up, world +Y points right, so the cube below a raised eye
     // lies left of the centre.
-    ASSERT_EQ(render(redCube(), {"--eye", "0,2,6", "--at", "0,2,0", "--up", "-1,0,0", "--no-lighting"}).status, 0);
+    ASSERT_EQ(
+        render(redCube(), {"--eye", "0,2,6", "--at", "0,2,0", "--up", "-1,0,0", "--no-lighting"}).status, 0);
     EXPECT_TRUE(red(at(picture, 193, 240))) << show(at(picture, 193, 240));
     EXPECT_FALSE(red(at(picture, 320, 240))) << show(at(picture, 320, 240));
 }
@@ -157,7 +161,7 @@ TEST_F(Tavorender, ATexturesCheckerCellsAppear) {
 TEST_F(Tavorender, FogTintsDistantGeometry) {
     sb::SceneBuilder b;
     b.addMaterial().shade(0);
-    place(b, quadMesh(), 0, pose(-3, 0, 0));      // 10 units from the eye
+    place(b, quadMesh(), 0, pose(-3, 0, 0));       // 10 units from the eye
     place(b, quadMesh(), 0, pose(20, 0, -60, 10)); // about 74 units away
     camera(b, pose(0, 0, 10), pose(0, 0, -30));
     b.scene().envLink(b.addEnv().fog(1, 0x0000ffff, 20, 80).fill(0x000000ff, 0).index());
