@@ -27,7 +27,8 @@ void warn(const char *what, const std::string &file, const std::string &reason) 
 void GraphWindow::importModel(Widget, XtPointer) {
     if (!okToDiscard())
         return;
-    if (theFileSelectionDialog->choose("Import") != VkDialogManager::OK || !theFileSelectionDialog->fileName())
+    if (theFileSelectionDialog->choose("Import") != VkDialogManager::OK ||
+        !theFileSelectionDialog->fileName())
         return;
     std::string path = theFileSelectionDialog->fileName();
     TavoTables tables;
@@ -69,7 +70,8 @@ void GraphWindow::importModel(Widget, XtPointer) {
 }
 
 void GraphWindow::exportModel(Widget, XtPointer) {
-    if (theFileSelectionDialog->choose("Export") != VkDialogManager::OK || !theFileSelectionDialog->fileName())
+    if (theFileSelectionDialog->choose("Export") != VkDialogManager::OK ||
+        !theFileSelectionDialog->fileName())
         return;
     std::string path = theFileSelectionDialog->fileName();
     try {

@@ -70,8 +70,9 @@ aiMesh *mesh_from(FuzzedDataProvider &in) {
         if (in.ConsumeBool()) {
             m->mColors[0] = new aiColor4D[n];
             for (unsigned v = 0; v < n; ++v)
-                m->mColors[0][v] = aiColor4D(in.ConsumeFloatingPoint<float>(), in.ConsumeFloatingPoint<float>(),
-                                             in.ConsumeFloatingPoint<float>(), in.ConsumeFloatingPoint<float>());
+                m->mColors[0][v] =
+                    aiColor4D(in.ConsumeFloatingPoint<float>(), in.ConsumeFloatingPoint<float>(),
+                              in.ConsumeFloatingPoint<float>(), in.ConsumeFloatingPoint<float>());
         }
     }
     unsigned faces = in.ConsumeIntegralInRange<unsigned>(0, 24);
@@ -94,8 +95,8 @@ aiMaterial *material_from(FuzzedDataProvider &in) {
     auto *m = new aiMaterial;
     aiString name = name_from(in);
     m->AddProperty(&name, AI_MATKEY_NAME);
-    aiColor4D c(in.ConsumeFloatingPoint<float>(), in.ConsumeFloatingPoint<float>(), in.ConsumeFloatingPoint<float>(),
-                in.ConsumeFloatingPoint<float>());
+    aiColor4D c(in.ConsumeFloatingPoint<float>(), in.ConsumeFloatingPoint<float>(),
+                in.ConsumeFloatingPoint<float>(), in.ConsumeFloatingPoint<float>());
     if (in.ConsumeBool())
         m->AddProperty(&c, 1, AI_MATKEY_BASE_COLOR);
     else
@@ -120,7 +121,8 @@ aiTexture *texture_from(FuzzedDataProvider &in) {
     auto *t = new aiTexture;
     t->mFilename = name_from(in);
     if (in.ConsumeBool()) { // compressed picture bytes
-        std::vector<std::uint8_t> bytes = in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<int>(0, 512));
+        std::vector<std::uint8_t> bytes =
+            in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<int>(0, 512));
         t->mWidth = static_cast<unsigned>(bytes.size());
         t->mHeight = 0;
         t->pcData = new aiTexel[(bytes.size() + 3) / 4 + 1];
@@ -223,7 +225,7 @@ void animation(FuzzedDataProvider &in, aiScene &s, const std::vector<aiNode *> &
                 ch->mPositionKeys[k] = aiVectorKey(time, vector_from(in));
                 ch->mScalingKeys[k] = aiVectorKey(in.ConsumeFloatingPoint<double>(), vector_from(in));
                 ch->mRotationKeys[k] = aiQuatKey(time, aiQuaternion(in.ConsumeFloatingPoint<float>(), 0.5f,
-                                                                     in.ConsumeFloatingPoint<float>(), 0.5f));
+                                                                    in.ConsumeFloatingPoint<float>(), 0.5f));
             }
         }
     }
@@ -264,7 +266,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (aiMaterial *&m : materials)
         m = material_from(in);
     if (!materials.empty())
-        scene->mNumMaterials = static_cast<unsigned>(materials.size()), scene->mMaterials = array_of(materials);
+        scene->mNumMaterials = static_cast<unsigned>(materials.size()),
+        scene->mMaterials = array_of(materials);
     std::vector<aiTexture *> textures(in.ConsumeIntegralInRange<unsigned>(0, 2));
     for (aiTexture *&t : textures)
         t = texture_from(in);

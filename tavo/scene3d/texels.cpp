@@ -148,7 +148,8 @@ std::optional<RgbaImage> decode_texels(std::uint32_t texType, const std::vector<
     // Colour-indexed texels followed by a palette of RGBA 16-bit entries (16 for 4-bit indices, 256
     // for 8-bit ones) take their colours from it (docs/scene-geometry.md).
     size_t texel_bytes = (count * format->bits + 7) / 8, entries = size_t(1) << format->bits;
-    bool palette = (format->type & 0xff) == FMT_CI && texel_bytes % 2 == 0 && data.size() >= texel_bytes + 2 * entries;
+    bool palette =
+        (format->type & 0xff) == FMT_CI && texel_bytes % 2 == 0 && data.size() >= texel_bytes + 2 * entries;
     for (size_t i = 0; i < count; ++i) {
         Rgba8 c;
         if (!readTexel(*format, data, i, c))
@@ -156,7 +157,8 @@ std::optional<RgbaImage> decode_texels(std::uint32_t texType, const std::vector<
         if (palette) {
             std::uint32_t index = 0, entry = 0;
             texelBits(data, i, format->bits, index);
-            texelBits(data, texel_bytes / 2 + index, 16, entry); // entries are the 16-bit words after the texels
+            texelBits(data, texel_bytes / 2 + index, 16,
+                      entry); // entries are the 16-bit words after the texels
             c = rgba16(entry);
         }
         std::uint8_t *px = &image.rgba[4 * i];

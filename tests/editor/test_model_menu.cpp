@@ -65,9 +65,10 @@ TEST_F(ModelMenu, ImportMakesTheModelTheOpenUnsavedScene) {
 TEST_F(ModelMenu, ImportShowsWhatItChangedInTheTextures) {
     choose("Import...", kModels + "glTF2/BoxTextured-glTF/BoxTextured.gltf");
     ASSERT_EQ(warnings().size(), 1u);
-    EXPECT_EQ(warnings()[0].rfind("Imported " + kModels + "glTF2/BoxTextured-glTF/BoxTextured.gltf with "
-                                                                    "changes:\ntexture 'CesiumLogoFlat.png'",
-                                            0),
+    EXPECT_EQ(warnings()[0].rfind("Imported " + kModels +
+                                      "glTF2/BoxTextured-glTF/BoxTextured.gltf with "
+                                      "changes:\ntexture 'CesiumLogoFlat.png'",
+                                  0),
               0u)
         << warnings()[0];
     EXPECT_EQ(tavo_tables.tex.size(), 1u);
@@ -93,8 +94,8 @@ TEST_F(ModelMenu, ExportWritesTheSceneAsGltf) {
 
     std::string wrong = folder.path("box.png");
     choose("Export...", wrong);
-    EXPECT_EQ(warnings().back(),
-              "Can't Export Model!\n" + wrong + ": the output's extension names no format (.gltf, .glb or .obj)");
+    EXPECT_EQ(warnings().back(), "Can't Export Model!\n" + wrong +
+                                     ": the output's extension names no format (.gltf, .glb or .obj)");
     EXPECT_NE(access(wrong.c_str(), F_OK), 0);
 }
 

@@ -16,7 +16,7 @@ struct ModelContent {
     std::vector<std::array<float, 9>> triangles;
     std::vector<std::array<float, 4>> material_colours; // of materials some drawn mesh uses, sorted
     std::vector<std::string> node_names;                // sorted
-    float size = 0; // the largest side of the world box
+    float size = 0;                                     // the largest side of the world box
 };
 
 // Reads a model through the library with the importer's steps (triangulated, vertices joined);

@@ -8,7 +8,7 @@
 namespace {
 
 struct Count {
-    int model = 0; // pixels unlike the background
+    int model = 0;    // pixels unlike the background
     int matching = 0; // pixels of the colour looked for
 };
 

@@ -134,14 +134,15 @@ TEST(ImportScene, TheSceneModelDrawsTheCopiesWhereTheNodesAre) {
 TEST(ImportScene, FacesNamingMissingVerticesAndPointsAreDroppedAndReported) {
     auto s = two_quads();
     s->mMeshes[0]->mFaces[1].mIndices[2] = 99;
-    s->mMeshes[1]->mFaces[0].mNumIndices = 1; // a point
+    s->mMeshes[1]->mFaces[0].mNumIndices = 1;   // a point
     s->mRootNode->mChildren[0]->mMeshes[1] = 7; // no such mesh
     Imported im = convert(*s);
     EXPECT_EQ(im.report.triangles, 2u + 1u); // node a: one good triangle; node b: 1 + 1
     std::string dropped;
     for (const std::string &d : im.report.dropped)
         dropped += d + "\n";
-    EXPECT_NE(dropped.find("1 triangles of 'a': a corner names a vertex the mesh does not have"), std::string::npos)
+    EXPECT_NE(dropped.find("1 triangles of 'a': a corner names a vertex the mesh does not have"),
+              std::string::npos)
         << dropped;
     EXPECT_NE(dropped.find("1 points and lines of mesh 'blue_quad'"), std::string::npos) << dropped;
 }
@@ -228,8 +229,10 @@ TEST(ImportScene, NodeChannelsBecomeKeyFramesThatTurnTheShortWay) {
 }
 
 TEST(Transforms, PosesGiveBackTheirMatrices) {
-    const float cases[][9] = {{1, 2, 3, 10, 20, 30, 1, 1, 1},  {0, 0, 0, -90, 0, 0, 2, 2, 2},
-                              {0, 0, 0, 0, 89.99f, 0, 1, 3, 1}, {5, 0, 0, 170, -45, 100, 0.5f, 1, 2},
+    const float cases[][9] = {{1, 2, 3, 10, 20, 30, 1, 1, 1},
+                              {0, 0, 0, -90, 0, 0, 2, 2, 2},
+                              {0, 0, 0, 0, 89.99f, 0, 1, 3, 1},
+                              {5, 0, 0, 170, -45, 100, 0.5f, 1, 2},
                               {0, 0, 0, 0, 90, 0, 1, 1, 1}};
     for (const auto &c : cases) {
         model::PoseValues p;
@@ -289,7 +292,8 @@ TEST(FitTexture, TheRichestFormatThatFitsTheTextureMemory) {
 // A picture of few colours comes back through the scene model's texel decoder exactly (to 5 bits a
 // channel), upside down as texel rows run, in every format.
 TEST(FitTexture, PaletteTexturesDecodeToThePictureColours) {
-    const std::uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 0}};
+    const std::uint8_t colours[4][4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 0}};
     for (unsigned side : {32u, 64u, 256u}) {
         model::Picture p{side, side / 2, {}};
         for (unsigned y = 0; y < p.height; ++y)

@@ -44,24 +44,26 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImportSample,
 
 TEST(ImportTool, ReportNamesWhatWasMadeAndDropped) {
     ScratchDir dir;
-    ToolResult r = run_tool("tavoimport", {kSampleModels + "OBJ/spider.obj", "-o", dir.path("s.tavo"), "--report"});
+    ToolResult r =
+        run_tool("tavoimport", {kSampleModels + "OBJ/spider.obj", "-o", dir.path("s.tavo"), "--report"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("triangles: "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("SpiderTex.jpg' of material 'HLeibTex': 249x250 -> 64x64 colour-indexed 4-bit"),
               std::string::npos)
         << r.out;
     // Every resize and format change is said on standard error as well.
-    EXPECT_NE(r.err.find("warning: texture '.\\SpiderTex.jpg' of material 'HLeibTex': the 249x250 picture is "
-                         "stored as 64x64 colour-indexed 4-bit with a 16-colour palette to fit the 4 KB texture "
-                         "memory"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("warning: texture '.\\SpiderTex.jpg' of material 'HLeibTex': the 249x250 picture is "
+                   "stored as 64x64 colour-indexed 4-bit with a 16-colour palette to fit the 4 KB texture "
+                   "memory"),
+        std::string::npos)
         << r.err;
 }
 
 TEST(ImportTool, SkinsAreReportedAsDropped) {
     ScratchDir dir;
-    ToolResult r = run_tool("tavoimport",
-                            {kSampleModels + "FBX/animation_with_skeleton.fbx", "-o", dir.path("s.tavo"), "--report"});
+    ToolResult r = run_tool("tavoimport", {kSampleModels + "FBX/animation_with_skeleton.fbx", "-o",
+                                           dir.path("s.tavo"), "--report"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("bones): the scene file has no skins"), std::string::npos) << r.out;
 }
@@ -103,7 +105,8 @@ TEST(ImportTool, MissingModelAndUnwritableOutputFailWithTheirName) {
     ToolResult missing = run_tool("tavoimport", {dir.path("none.obj"), "-o", dir.path("o.tavo")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err.rfind("tavoimport: " + dir.path("none.obj") + ": ", 0), 0u) << missing.err;
-    ToolResult unwritable = run_tool("tavoimport", {kSampleModels + "OBJ/box.obj", "-o", dir.path("no/o.tavo")});
+    ToolResult unwritable =
+        run_tool("tavoimport", {kSampleModels + "OBJ/box.obj", "-o", dir.path("no/o.tavo")});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_EQ(unwritable.err.rfind("tavoimport: " + dir.path("no/o.tavo") + ": ", 0), 0u) << unwritable.err;
 }

@@ -17,8 +17,8 @@ float centroid_x(const std::array<float, 9> &t) {
 
 // Every triangle of `a` has its own triangle of `b` whose corners lie within `tol`, in the same
 // turning order (any corner may come first); both sides are matched one to one.
-::testing::AssertionResult same_triangles(std::vector<std::array<float, 9>> a, std::vector<std::array<float, 9>> b,
-                                          float tol) {
+::testing::AssertionResult same_triangles(std::vector<std::array<float, 9>> a,
+                                          std::vector<std::array<float, 9>> b, float tol) {
     if (a.size() != b.size())
         return ::testing::AssertionFailure() << a.size() << " triangles against " << b.size();
     auto by_x = [](const auto &p, const auto &q) { return centroid_x(p) < centroid_x(q); };
@@ -52,7 +52,8 @@ class RoundTrip : public testing::TestWithParam<const char *> {};
 
 TEST_P(RoundTrip, ExportedGltfHoldsTheModel) {
     ScratchDir dir;
-    std::string model = kSampleModels + GetParam(), scene = dir.path("scene.tavo"), out = dir.path("back.gltf");
+    std::string model = kSampleModels + GetParam(), scene = dir.path("scene.tavo"),
+                out = dir.path("back.gltf");
     ToolResult in = run_tool("tavoimport", {model, "-o", scene});
     ASSERT_EQ(in.status, 0) << in.err;
     ToolResult ex = run_tool("tavoexport", {scene, "-o", out});

@@ -99,7 +99,8 @@ struct Builder {
     std::vector<aiMatrix4x4> placed;
 
     std::string object_name(std::uint32_t obj) const {
-        return name_text(t, obj < t.obj.size() ? t.obj[obj].h.obj_name_index : NO_LINK, "obj_" + std::to_string(obj));
+        return name_text(t, obj < t.obj.size() ? t.obj[obj].h.obj_name_index : NO_LINK,
+                         "obj_" + std::to_string(obj));
     }
 
     aiMesh *mesh(const scene3d::Mesh &m, const aiMatrix4x4 &to_object) {
@@ -107,8 +108,9 @@ struct Builder {
         auto *a = new aiMesh;
         a->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
         a->mMaterialIndex = static_cast<unsigned>(m.material);
-        a->mName = ai_string(name_text(t, m.refs.part < t.part.size() ? t.part[m.refs.part].h.part_name_index : NO_LINK,
-                                       "part_" + std::to_string(m.refs.part)));
+        a->mName = ai_string(
+            name_text(t, m.refs.part < t.part.size() ? t.part[m.refs.part].h.part_name_index : NO_LINK,
+                      "part_" + std::to_string(m.refs.part)));
         unsigned n = static_cast<unsigned>(m.positions.size() / 3);
         a->mNumVertices = n;
         a->mVertices = new aiVector3D[n];
@@ -224,9 +226,9 @@ struct Builder {
         std::map<int, std::string> path_of_texture;
         for (const scene3d::Material &m : model.materials) {
             auto *a = new aiMaterial;
-            aiString name = ai_string(
-                m.mat < t.mat.size() ? name_text(t, t.mat[m.mat].h.mat_name_index, "mat_" + std::to_string(m.mat))
-                                     : std::string("default"));
+            aiString name = ai_string(m.mat < t.mat.size() ? name_text(t, t.mat[m.mat].h.mat_name_index,
+                                                                       "mat_" + std::to_string(m.mat))
+                                                           : std::string("default"));
             a->AddProperty(&name, AI_MATKEY_NAME);
             aiColor4D c(m.color[0], m.color[1], m.color[2], m.color[3]);
             a->AddProperty(&c, 1, AI_MATKEY_BASE_COLOR);
@@ -246,13 +248,17 @@ struct Builder {
                     std::strcpy(x->achFormatHint, "png");
                     x->pcData = new aiTexel[(png.size() + sizeof(aiTexel) - 1) / sizeof(aiTexel)];
                     std::memcpy(x->pcData, png.data(), png.size());
-                    std::string file = name_text(t, tex.tex < t.tex.size() ? t.tex[tex.tex].h.tex_name_index : NO_LINK,
-                                                 "tex_" + std::to_string(tex.tex));
+                    std::string file =
+                        name_text(t, tex.tex < t.tex.size() ? t.tex[tex.tex].h.tex_name_index : NO_LINK,
+                                  "tex_" + std::to_string(tex.tex));
                     file = texture_prefix + file.substr(0, file.find_last_of('.')) + ".png";
                     x->mFilename = ai_string(file);
                     textures.push_back(x);
-                    known = path_of_texture.emplace(m.texture, texture_prefix.empty() ? "*" + std::to_string(textures.size() - 1)
-                                                                                      : file).first;
+                    known = path_of_texture
+                                .emplace(m.texture, texture_prefix.empty()
+                                                        ? "*" + std::to_string(textures.size() - 1)
+                                                        : file)
+                                .first;
                 }
                 aiString path = ai_string(known->second);
                 for (aiTextureType type : {aiTextureType_BASE_COLOR, aiTextureType_DIFFUSE}) {
@@ -300,7 +306,8 @@ struct Builder {
             a->mPosition = eye;
             a->mLookAt = at - eye;
             a->mUp = (aiMatrix3x3(to_local) * aiVector3D(c.up[0], c.up[1], c.up[2])).NormalizeSafe();
-            float aspect = c.cam < t.cam.size() && t.cam[c.cam].h.cam_aspect > 0 ? t.cam[c.cam].h.cam_aspect : 4.0f / 3;
+            float aspect =
+                c.cam < t.cam.size() && t.cam[c.cam].h.cam_aspect > 0 ? t.cam[c.cam].h.cam_aspect : 4.0f / 3;
             a->mAspect = aspect;
             // The library keeps half the horizontal angle.
             a->mHorizontalFOV = std::atan(std::tan(c.fovy * static_cast<float>(AI_MATH_PI) / 360) * aspect);
@@ -327,7 +334,8 @@ struct Builder {
             if (is_ambient && records[l.light] > 0)
                 continue;
             int k = seen[l.light]++;
-            std::string name = l.light < t.light.size() ? name_text(t, t.light[l.light].h.light_name_index, "") : "";
+            std::string name =
+                l.light < t.light.size() ? name_text(t, t.light[l.light].h.light_name_index, "") : "";
             if (name.empty())
                 name = "light_" + std::to_string(l.light);
             if (k > 0)
@@ -346,7 +354,8 @@ struct Builder {
             case scene3d::Light::Kind::directional:
                 a->mType = aiLightSource_DIRECTIONAL;
                 a->mDirection =
-                    (aiMatrix3x3(to_local) * aiVector3D(l.direction[0], l.direction[1], l.direction[2])).NormalizeSafe();
+                    (aiMatrix3x3(to_local) * aiVector3D(l.direction[0], l.direction[1], l.direction[2]))
+                        .NormalizeSafe();
                 break;
             case scene3d::Light::Kind::positional:
                 a->mType = aiLightSource_POINT;
@@ -399,8 +408,8 @@ struct Builder {
                 const float *pose = key ? &r.key_anim.translate_x : &r.full_anim.translate_x;
                 double time = (key ? r.key_anim.key : k) * scale;
                 ch->mPositionKeys[k] = aiVectorKey(time, aiVector3D(pose[0], pose[1], pose[2]));
-                ch->mRotationKeys[k] =
-                    aiQuatKey(time, quaternion_of_euler(aiVector3D(pose[3], pose[4], pose[5]), g.h.anim_rot_mtx_order));
+                ch->mRotationKeys[k] = aiQuatKey(
+                    time, quaternion_of_euler(aiVector3D(pose[3], pose[4], pose[5]), g.h.anim_rot_mtx_order));
                 // pose[6] is the expand flag word; the scale follows it.
                 ch->mScalingKeys[k] = aiVectorKey(time, aiVector3D(pose[7], pose[8], pose[9]));
             }
@@ -498,7 +507,8 @@ std::vector<std::string> export_scene(const TavoTables &tables, const std::strin
     }
     for (unsigned i = 0; pictures_beside && i < scene->mNumTextures; ++i) {
         const aiTexture *x = scene->mTextures[i];
-        outputs.push_back({folder + x->mFilename.C_Str(), reinterpret_cast<const std::uint8_t *>(x->pcData), x->mWidth});
+        outputs.push_back(
+            {folder + x->mFilename.C_Str(), reinterpret_cast<const std::uint8_t *>(x->pcData), x->mWidth});
     }
     // Everything is made before anything is put in place; the model itself goes last, so a model
     // file never names a companion that is missing.

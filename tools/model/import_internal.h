@@ -44,8 +44,8 @@ struct Importer {
     std::unordered_map<const aiNode *, NodeInfo> nodes;
     std::map<std::string, const aiNode *> node_by_name; // the first node of each name
     std::map<std::vector<unsigned>, u32> shape_of_meshes;
-    std::map<unsigned, u32> mat_of;         // material of the library -> material item
-    std::map<std::string, u32> tex_of_key;  // texture source and wrap -> texture item
+    std::map<unsigned, u32> mat_of;        // material of the library -> material item
+    std::map<std::string, u32> tex_of_key; // texture source and wrap -> texture item
 
     // Parts, in the order they run.
     void convert_nodes();

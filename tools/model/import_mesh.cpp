@@ -91,16 +91,18 @@ u32 Importer::shape_for(const aiNode &node) {
             st.value(uv ? uv[v].y : 0);
         });
     if (any_nv)
-        nv_group = values(vector, VECTOR_GROUP_TAG | PER_VERTEX_SUB_KIND, 1, 3, [&](const aiMesh &mesh, unsigned v) {
-            for (unsigned c = 0; c < 3; ++c)
-                vector.value(mesh.mNormals ? mesh.mNormals[v][c] : 0);
-        });
+        nv_group =
+            values(vector, VECTOR_GROUP_TAG | PER_VERTEX_SUB_KIND, 1, 3, [&](const aiMesh &mesh, unsigned v) {
+                for (unsigned c = 0; c < 3; ++c)
+                    vector.value(mesh.mNormals ? mesh.mNormals[v][c] : 0);
+            });
     if (any_color)
-        color_group = values(color, COLOR_GROUP_TAG | PER_VERTEX_SUB_KIND, 1, 4, [&](const aiMesh &mesh, unsigned v) {
-            const aiColor4D *c = mesh.mColors[0];
-            for (float x : {c ? c[v].r : 1, c ? c[v].g : 1, c ? c[v].b : 1, c ? c[v].a : 1})
-                color.value(x);
-        });
+        color_group =
+            values(color, COLOR_GROUP_TAG | PER_VERTEX_SUB_KIND, 1, 4, [&](const aiMesh &mesh, unsigned v) {
+                const aiColor4D *c = mesh.mColors[0];
+                for (float x : {c ? c[v].r : 1, c ? c[v].g : 1, c ? c[v].b : 1, c ? c[v].a : 1})
+                    color.value(x);
+            });
 
     std::vector<u32> header = {name_index, 0, 1, 0}; // name, still, one frame, triangle count (below)
     reference(header, vtx_group);
@@ -127,8 +129,8 @@ u32 Importer::shape_for(const aiNode &node) {
             p.h.mat_index = mat == NO_LINK ? NO_MAT_INDEX : mat;
             p.h.tri_group_index = tri_group;
             std::string mesh_name = text_of(mesh.mName);
-            p.h.part_name_index = add_name(t, mesh_name.empty() ? name + "_part" + std::to_string(parts.size() - 1)
-                                                               : mesh_name);
+            p.h.part_name_index = add_name(
+                t, mesh_name.empty() ? name + "_part" + std::to_string(parts.size() - 1) : mesh_name);
         }
         Part_area &part = parts[slot->second];
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
@@ -188,10 +190,12 @@ void Importer::note_dropped_mesh_content() {
             rep.dropped.push_back("skin of " + name + " (" + std::to_string(m->mNumBones) +
                                   " bones): the scene file has no skins; the mesh keeps its rest pose");
         if (m->mNumAnimMeshes)
-            rep.dropped.push_back(std::to_string(m->mNumAnimMeshes) + " morph targets of " + name +
-                                  ": the file's morph keys blend whole vertex groups in time, not weighted targets");
+            rep.dropped.push_back(
+                std::to_string(m->mNumAnimMeshes) + " morph targets of " + name +
+                ": the file's morph keys blend whole vertex groups in time, not weighted targets");
         if (m->mTextureCoords[1])
-            rep.dropped.push_back("texture coordinate sets after the first of " + name + ": a corner has one");
+            rep.dropped.push_back("texture coordinate sets after the first of " + name +
+                                  ": a corner has one");
         if (m->mColors[1])
             rep.dropped.push_back("colour sets after the first of " + name + ": a corner has one");
         std::uint64_t other = 0;

@@ -51,7 +51,8 @@ float finite_or(float v, float fallback) {
 
 Importer::Importer(const aiScene &scene, const ImportOptions &options, const FileReader &file_reader,
                    TavoTables &tables, ImportReport &report)
-    : s(scene), opt(options), files(file_reader), t(tables), rep(report), correction(correction_of(options)) {}
+    : s(scene), opt(options), files(file_reader), t(tables), rep(report), correction(correction_of(options)) {
+}
 
 u32 Importer::add_object(const std::string &name, u32 parent) {
     Obj_area o = new_object();
@@ -180,8 +181,8 @@ void Importer::convert_lights() {
         const NodeInfo *node = node_named(l->mName);
         aiMatrix4x4 world = node ? node->world : correction;
         auto colour = [](float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; };
-        Light_area light = new_light(l->mType == aiLightSource_DIRECTIONAL ? LIGHT_TYPE_DIRECTION
-                                                                          : LIGHT_TYPE_POSITION);
+        Light_area light =
+            new_light(l->mType == aiLightSource_DIRECTIONAL ? LIGHT_TYPE_DIRECTION : LIGHT_TYPE_POSITION);
         light.h.light_name_index = add_name(t, name);
         light.h.ambient_r = colour(l->mColorAmbient.r);
         light.h.ambient_g = colour(l->mColorAmbient.g);
@@ -193,14 +194,16 @@ void Importer::convert_lights() {
         switch (l->mType) {
         case aiLightSource_DIRECTIONAL: {
             aiVector3D d = transform_direction(world, l->mDirection).NormalizeSafe();
-            rec.dir.dir_x = finite_or(d.x, 0), rec.dir.dir_y = finite_or(d.y, -1), rec.dir.dir_z = finite_or(d.z, 0);
+            rec.dir.dir_x = finite_or(d.x, 0), rec.dir.dir_y = finite_or(d.y, -1),
+            rec.dir.dir_z = finite_or(d.z, 0);
             light.DirLight.push_back(rec);
             break;
         }
         case aiLightSource_POINT:
         case aiLightSource_SPOT: {
             aiVector3D p = transform_point(world, l->mPosition);
-            rec.pos.pos_x = finite_or(p.x, 0), rec.pos.pos_y = finite_or(p.y, 0), rec.pos.pos_z = finite_or(p.z, 0);
+            rec.pos.pos_x = finite_or(p.x, 0), rec.pos.pos_y = finite_or(p.y, 0),
+            rec.pos.pos_z = finite_or(p.z, 0);
             float q = l->mAttenuationQuadratic, lin = l->mAttenuationLinear;
             float a1 = q > 0 ? 1 / std::sqrt(q) : lin > 0 ? 1 / lin : 0;
             rec.pos.dir_a1 = finite_or(a1, 0);
@@ -278,15 +281,17 @@ void Importer::convert_animations() {
         return;
     for (unsigned a = 1; a < s.mNumAnimations; ++a)
         if (s.mAnimations[a])
-            rep.dropped.push_back("animation '" + text_of(s.mAnimations[a]->mName) +
-                                  "': an object has one animation group, so only the first animation is kept");
+            rep.dropped.push_back(
+                "animation '" + text_of(s.mAnimations[a]->mName) +
+                "': an object has one animation group, so only the first animation is kept");
     const aiAnimation *anim = s.mAnimations[0];
     if (!anim)
         return;
     if (anim->mNumMeshChannels || anim->mNumMorphMeshChannels)
         rep.dropped.push_back("mesh and morph channels of animation '" + text_of(anim->mName) +
                               "': only node transforms are animated");
-    double ticks = anim->mTicksPerSecond > 0 && std::isfinite(anim->mTicksPerSecond) ? anim->mTicksPerSecond : 25;
+    double ticks =
+        anim->mTicksPerSecond > 0 && std::isfinite(anim->mTicksPerSecond) ? anim->mTicksPerSecond : 25;
     for (unsigned c = 0; anim->mChannels && c < anim->mNumChannels; ++c) {
         const aiNodeAnim *ch = anim->mChannels[c];
         if (!ch)
@@ -315,8 +320,8 @@ void Importer::convert_animations() {
         std::sort(times.begin(), times.end());
 
         AnimGroup g = new_anim_group(ANIM_TYPE_KEY);
-        g.h.anim_name_index = add_name(t, text_of(anim->mName).empty() ? text_of(ch->mNodeName)
-                                                                       : text_of(anim->mName));
+        g.h.anim_name_index =
+            add_name(t, text_of(anim->mName).empty() ? text_of(ch->mNodeName) : text_of(anim->mName));
         g.h.frame_rate = static_cast<u32>(kKeyFrameRate);
         g.h.anim_loop = 1;
         g.h.anim_rot_mtx_order = kImportRotationOrder;
@@ -341,7 +346,8 @@ void Importer::convert_animations() {
             k.key = key;
             k.interpolation_type = 1; // linear
             k.translate_x = p.translate_x, k.translate_y = p.translate_y, k.translate_z = p.translate_z;
-            k.rotate_axis_x = p.rotate_axis_x, k.rotate_axis_y = p.rotate_axis_y, k.rotate_axis_z = p.rotate_axis_z;
+            k.rotate_axis_x = p.rotate_axis_x, k.rotate_axis_y = p.rotate_axis_y,
+            k.rotate_axis_z = p.rotate_axis_z;
             k.scale_x = p.scale_x, k.scale_y = p.scale_y, k.scale_z = p.scale_z;
             g.Anim.push_back(r);
         }

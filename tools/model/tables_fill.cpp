@@ -36,8 +36,8 @@ u32 size32(std::uint64_t n) {
 
 // Fills a list header and its item size table from the item sizes; returns the list's size, 0 for a
 // list without items (absent from the file).
-template <class H> u32 frame_list(H &head, std::vector<u32> &table, u32 tag, const std::vector<u32> &sizes,
-                                  const ListExt &ext) {
+template <class H>
+u32 frame_list(H &head, std::vector<u32> &table, u32 tag, const std::vector<u32> &sizes, const ListExt &ext) {
     static_assert(sizeof(head.h0) == sizeof(ListHead0));
     table = sizes;
     if (sizes.empty()) {
@@ -48,7 +48,11 @@ template <class H> u32 frame_list(H &head, std::vector<u32> &table, u32 tag, con
     total += LIST_HEADER_SIZE + 4 * std::uint64_t(sizes.size()) + ext.k_ext.size() + ext.u_ext.size();
     for (u32 s : sizes)
         total += s;
-    ListHead0 h{tag, LIST_HEADER_SIZE, total.value(), size32(sizes.size()), size32(ext.k_ext.size()),
+    ListHead0 h{tag,
+                LIST_HEADER_SIZE,
+                total.value(),
+                size32(sizes.size()),
+                size32(ext.k_ext.size()),
                 size32(ext.u_ext.size())};
     std::memcpy(&head.h0, &h, sizeof h);
     return total.value();
@@ -125,8 +129,8 @@ std::vector<u32> shape_sizes(std::vector<Shape_area> &items) {
 }
 
 std::vector<u32> part_sizes(std::vector<Part_area> &items) {
-    return item_sizes(items, PART_TAG, &Part_area0::part_tag, &Part_area0::this_part_index, &Part_area0::part_size,
-                      [](Part_area &p) {
+    return item_sizes(items, PART_TAG, &Part_area0::part_tag, &Part_area0::this_part_index,
+                      &Part_area0::part_size, [](Part_area &p) {
                           p.h.part_tri_num = size32(p.tri_index.size());
                           return words(p.tri_index.size());
                       });
@@ -157,28 +161,29 @@ std::vector<u32> teximg_sizes(std::vector<TexImg_area> &items) {
     for (u32 i = 0; i < items.size(); ++i) {
         TexImgHeader &h = items[i].h;
         h = {TEX_IMG_TAG, i, sizeof(TexImgHeader), size32(sizeof(TexImgHeader) + items[i].TexImgData.size()),
-             0, 0};
+             0,           0};
         sizes.push_back(h.tex_img_size);
     }
     return sizes;
 }
 
 std::vector<u32> anim_sizes(std::vector<AnimGroup> &items) {
-    return item_sizes(items, ANIM_GROUP_TAG, &AnimGroupHeader::anim_group_tag, &AnimGroupHeader::this_anim_group_index,
-                      &AnimGroupHeader::anim_group_size, [](AnimGroup &g) {
-                          u32 record = anim_record_size(g.h.anim_type);
-                          if (record == 0)
-                              g.Anim.clear();
-                          for (u32 r = 0; r < g.Anim.size(); ++r) {
-                              ANIM_TYPE_BILLBOARD_S &a = g.Anim[r].billboard_anim; // the words every layout starts with
-                              a.anim_tag = (g.h.anim_type | ANIM_GROUP_TAG) + 1;
-                              a.this_anim_index = r;
-                              a.anim_size = record;
-                          }
-                          g.h.anim_group_header_size = sizeof(AnimGroupHeader);
-                          g.h.anim_num = size32(g.Anim.size());
-                          return std::uint64_t(record) * g.Anim.size();
-                      });
+    return item_sizes(
+        items, ANIM_GROUP_TAG, &AnimGroupHeader::anim_group_tag, &AnimGroupHeader::this_anim_group_index,
+        &AnimGroupHeader::anim_group_size, [](AnimGroup &g) {
+            u32 record = anim_record_size(g.h.anim_type);
+            if (record == 0)
+                g.Anim.clear();
+            for (u32 r = 0; r < g.Anim.size(); ++r) {
+                ANIM_TYPE_BILLBOARD_S &a = g.Anim[r].billboard_anim; // the words every layout starts with
+                a.anim_tag = (g.h.anim_type | ANIM_GROUP_TAG) + 1;
+                a.this_anim_index = r;
+                a.anim_size = record;
+            }
+            g.h.anim_group_header_size = sizeof(AnimGroupHeader);
+            g.h.anim_num = size32(g.Anim.size());
+            return std::uint64_t(record) * g.Anim.size();
+        });
 }
 
 std::vector<u32> name_sizes(std::vector<Name_area> &items) {
@@ -221,7 +226,7 @@ Obj_area new_object() {
     Obj_area o{};
     o.h.obj_name_index = NO_LINK;
     o.h.obj_state = 1;
-    o.h.obj_type = 1; // a 3-D object
+    o.h.obj_type = 1;                // a 3-D object
     o.h.obj_render_pri = 0x00d00000; // opaque surface
     o.h.obj_parent_link = NO_LINK;
     o.h.obj_shape_link = NO_LINK;
@@ -321,15 +326,17 @@ void finish_tables(TavoTables &t) {
     h.scene_list_num = s.scene_size;
     h.env_list_num = frame_list(t.elh, t.elh.env_num_byte, ENV_LIST_TAG, env_sizes(t.env), t.envl);
     h.cam_list_num = frame_list(t.camlh, t.camlh.cam_num_byte, CAM_LIST_TAG, cam_sizes(t.cam), t.caml);
-    h.light_list_num = frame_list(t.llh, t.llh.light_num_byte, LIGHT_LIST_TAG, light_sizes(t.light), t.lightl);
+    h.light_list_num =
+        frame_list(t.llh, t.llh.light_num_byte, LIGHT_LIST_TAG, light_sizes(t.light), t.lightl);
     h.obj_list_num = frame_list(t.objlh, t.objlh.obj_num_byte, OBJ_LIST_TAG, obj_sizes(t.obj), t.objl);
     h.shape_list_num =
         frame_list(t.shplh, t.shplh.shape_num_byte, SHAPE_LIST_TAG, shape_sizes(t.shape), t.shapel);
-    h.part_list_num = frame_list(t.partlh, t.partlh.part_num_byte, PART_LIST_TAG, part_sizes(t.part), t.partl);
+    h.part_list_num =
+        frame_list(t.partlh, t.partlh.part_num_byte, PART_LIST_TAG, part_sizes(t.part), t.partl);
     h.mat_list_num = frame_list(t.matlh, t.matlh.mat_num_byte, MAT_LIST_TAG, mat_sizes(t.mat), t.matl);
     h.tex_list_num = frame_list(t.texlh, t.texlh.tex_num_byte, TEX_LIST_TAG, tex_sizes(t.tex), t.texl);
-    h.tex_img_list_num = frame_list(t.texilh, t.texilh.tex_img_num_byte, TEX_IMG_LIST_TAG,
-                                    teximg_sizes(t.teximg), ListExt{});
+    h.tex_img_list_num =
+        frame_list(t.texilh, t.texilh.tex_img_num_byte, TEX_IMG_LIST_TAG, teximg_sizes(t.teximg), ListExt{});
     t.bufteximg = teximg_bytes(t);
     h.anim_list_num =
         frame_list(t.animlh, t.animlh.anim_group_num_byte, ANIM_LIST_TAG, anim_sizes(t.animg), t.animl);
@@ -349,10 +356,11 @@ void finish_tables(TavoTables &t) {
     h.user_extension_block_size = size32(t.fhe.u_ext.size());
     h.file_header_num = size32(sizeof(File_header) + t.fhe.k_ext.size() + t.fhe.u_ext.size());
     Size file;
-    for (u32 part : {h.file_header_num, h.scene_list_num, h.env_list_num, h.cam_list_num, h.light_list_num,
-                     h.obj_list_num, h.shape_list_num, h.vtx_list_num, h.tri_list_num, h.color_list_num,
-                     h.vector_list_num, h.st_list_num, h.part_list_num, h.mat_list_num, h.tex_list_num,
-                     h.tex_img_list_num, h.anim_list_num, h.coll_list_num, h.switch_list_num, h.name_list_num})
+    for (u32 part :
+         {h.file_header_num,  h.scene_list_num, h.env_list_num,  h.cam_list_num,    h.light_list_num,
+          h.obj_list_num,     h.shape_list_num, h.vtx_list_num,  h.tri_list_num,    h.color_list_num,
+          h.vector_list_num,  h.st_list_num,    h.part_list_num, h.mat_list_num,    h.tex_list_num,
+          h.tex_img_list_num, h.anim_list_num,  h.coll_list_num, h.switch_list_num, h.name_list_num})
         file += part;
     h.file_size = file.value();
 }

@@ -9,10 +9,11 @@
 
 namespace {
 
-const char kUsage[] = "usage: tavoexport FILE.tavo -o OUT.gltf|OUT.glb|OUT.obj\n"
-                      "  Writes the scene of FILE.tavo as a glTF 2 or OBJ model (format from the extension):\n"
-                      "  objects with their transforms, meshes, materials, textures as PNG pictures,\n"
-                      "  cameras, lights and key-frame animations.\n";
+const char kUsage[] =
+    "usage: tavoexport FILE.tavo -o OUT.gltf|OUT.glb|OUT.obj\n"
+    "  Writes the scene of FILE.tavo as a glTF 2 or OBJ model (format from the extension):\n"
+    "  objects with their transforms, meshes, materials, textures as PNG pictures,\n"
+    "  cameras, lights and key-frame animations.\n";
 
 } // namespace
 

@@ -35,7 +35,8 @@ Picture resized(const Picture &src, unsigned w, unsigned h) {
     out.width = w;
     out.height = h;
     out.rgba.resize(std::size_t(w) * h * 4);
-    stbir_resize_uint8(src.rgba.data(), int(src.width), int(src.height), 0, out.rgba.data(), int(w), int(h), 0, 4);
+    stbir_resize_uint8(src.rgba.data(), int(src.width), int(src.height), 0, out.rgba.data(), int(w), int(h),
+                       0, 4);
     return out;
 }
 
@@ -121,7 +122,8 @@ std::vector<std::uint16_t> median_cut(const std::vector<std::uint16_t> &texels, 
                 continue;
             for (int ch = 0; ch < 4; ++ch) {
                 // Alpha's one bit counts as a full range so that clear and opaque texels part early.
-                std::uint64_t score = weight(boxes[b]) * std::uint64_t(ch == 3 ? 31 * range(boxes[b], 3) : range(boxes[b], ch));
+                std::uint64_t score =
+                    weight(boxes[b]) * std::uint64_t(ch == 3 ? 31 * range(boxes[b], 3) : range(boxes[b], ch));
                 if (score > best_score)
                     best = b, best_channel = ch, best_score = score;
             }
@@ -129,7 +131,8 @@ std::vector<std::uint16_t> median_cut(const std::vector<std::uint16_t> &texels, 
         if (best == boxes.size())
             break;
         Box box = boxes[best];
-        auto first = colours.begin() + std::ptrdiff_t(box.begin), last = colours.begin() + std::ptrdiff_t(box.end);
+        auto first = colours.begin() + std::ptrdiff_t(box.begin),
+             last = colours.begin() + std::ptrdiff_t(box.end);
         std::sort(first, last, [&](std::uint16_t a, std::uint16_t b) {
             return channels(a)[best_channel] < channels(b)[best_channel];
         });
@@ -190,7 +193,8 @@ void encode(const Format &f, const Picture &p, ConsoleTexture &out) {
         out.data.assign(index.begin(), index.end());
     else
         for (std::size_t i = 0; i < index.size(); i += 2) // high nibble first
-            out.data.push_back(static_cast<std::uint8_t>(index[i] << 4 | (i + 1 < index.size() ? index[i + 1] : 0)));
+            out.data.push_back(
+                static_cast<std::uint8_t>(index[i] << 4 | (i + 1 < index.size() ? index[i + 1] : 0)));
     palette.resize(f.palette, 0);
     for (std::uint16_t c : palette)
         put16(out.data, c);

@@ -29,7 +29,7 @@ struct ConsoleTexture {
     unsigned width = 0, height = 0;
     // Texels (first row the picture's bottom row), then for colour-indexed formats the palette.
     std::vector<std::uint8_t> data;
-    std::string format;  // "RGBA 16-bit", "colour-indexed 8-bit, 256-colour palette", ...
+    std::string format;   // "RGBA 16-bit", "colour-indexed 8-bit, 256-colour palette", ...
     bool resized = false; // the sides differ from the picture's
     bool reduced = false; // stored with fewer colours or texels than the picture holds
 };

@@ -63,7 +63,8 @@ aiVector3D euler_xyz_degrees(const aiQuaternion &q) {
 
 // The axes of each anim_rot_mtx_order value, in the order they are applied to a point.
 aiQuaternion quaternion_of_euler(const aiVector3D &degrees, unsigned order) {
-    static constexpr unsigned kAxes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    static constexpr unsigned kAxes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                             {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     const unsigned *axes = kAxes[order < 6 ? order : 0];
     aiQuaternion q;
     for (int i = 0; i < 3; ++i)
@@ -125,7 +126,8 @@ PoseValues pose_of_matrix(const aiMatrix4x4 &m, bool &exact) {
 }
 
 bool is_identity(const PoseValues &p) {
-    return p.translate == aiVector3D(0, 0, 0) && p.rotate == aiVector3D(0, 0, 0) && p.scale == aiVector3D(1, 1, 1);
+    return p.translate == aiVector3D(0, 0, 0) && p.rotate == aiVector3D(0, 0, 0) &&
+           p.scale == aiVector3D(1, 1, 1);
 }
 
 } // namespace model
