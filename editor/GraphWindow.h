@@ -18,6 +18,8 @@ namespace history {
 struct Arc;
 }
 
+struct TavoError;
+
 class TavoVkNode;
 class VkComponent;
 class VkPrefDialog;
@@ -48,7 +50,8 @@ public:
     // Stops the board tools and saves the tables into the preview folder; false (after a
     // warning) when the scene could not be written there.
     bool ovipvpp();
-    int tavosave(const char *path);
+    // Writes the tables to path; `error` receives the outcome with the system's reason.
+    int tavosave(const char *path, TavoError *error = nullptr);
     void struct_graph(VkGraph *graph);
 
     // Operations of link editing, the converter and the node dialogs; nothing yet.

@@ -22,9 +22,9 @@ void warn(const char *what, const std::string &file, const std::string &reason) 
 }
 
 // The reader's own report of a failed read, its first line, or the system's reason.
-std::string readFailure(const TavoError &error, int savedErrno) {
+std::string readFailure(const TavoError &error) {
     if (error.kind == TavoErrorKind::open)
-        return std::strerror(savedErrno);
+        return std::strerror(error.error);
     std::string line = error.message.substr(0, error.message.find('\n'));
     return line.empty() ? "not a scene file this editor can read" : line;
 }
@@ -60,7 +60,7 @@ void GraphWindow::openFile(const char *path) {
     TavoError error;
     opt.error = &error;
     if (tavoread(path, opt) == -1) {
-        warn("Can't Read TAVO File!", path, readFailure(error, errno));
+        warn("Can't Read TAVO File!", path, readFailure(error));
         return;
     }
     fname = path;
@@ -113,18 +113,17 @@ void GraphWindow::struct_graph(VkGraph *graph) {
     }
 }
 
-int GraphWindow::tavosave(const char *path) {
-    return tavowrite(path);
+int GraphWindow::tavosave(const char *path, TavoError *error) {
+    return tavowrite(path, TAVO_OWN_RULES, error);
 }
 
 bool GraphWindow::saveTo(const char *path) {
-    errno = 0;
-    if (tavosave(path) == 0) {
+    TavoError error;
+    if (tavosave(path, &error) == 0) {
         markSaved();
         return true;
     }
-    int savedErrno = errno;
-    warn("Can't write TAVO File!", path, savedErrno ? std::strerror(savedErrno) : "the file could not be written");
+    warn("Can't write TAVO File!", path, error.error ? std::strerror(error.error) : "the file could not be written");
     return false;
 }
 

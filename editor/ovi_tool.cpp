@@ -83,7 +83,7 @@ bool makePreviewData(GraphWindow &window) {
     std::printf("%s ; %s\n", convert.text().c_str(), make.text().c_str());
     theApplication->busy("making Ovi data...", nullptr);
     run_command(convert);
-    if (run_command(make) != 0) {
+    if (run_command(make).status != 0) {
         theApplication->notBusy();
         theWarningDialog->postAndWait("Can't make Ovi data.");
         return false;
@@ -114,7 +114,7 @@ void GraphWindow::toDL(Widget, XtPointer) {
         cmd.add("-label", ngops.label);
     cmd.add("tavopv").add(set_abs_path(ngops.dirname, ngops.outputfile));
     std::printf("%s\n", cmd.text().c_str());
-    reportConverterStatus(run_command(cmd));
+    reportConverterStatus(run_command(cmd).status);
 }
 
 void GraphWindow::ovipv(Widget, XtPointer) {
@@ -129,7 +129,7 @@ void GraphWindow::ovipvi(Widget, XtPointer) {
         return;
     CommandLine rom{previewDir, {"trevask", "rom"}};
     std::printf("%s\n", rom.text().c_str());
-    if (run_command(rom) != 0) {
+    if (run_command(rom).status != 0) {
         theApplication->notBusy();
         theWarningDialog->postAndWait("Can't make rom.");
         return;

@@ -14,6 +14,7 @@
 #include <X11/IntrinsicP.h>
 
 #include <X11/CoreP.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -236,13 +237,37 @@ TEST_F(Editor, AFailedSaveWarnsAndKeepsTheOldFile) {
     std::string a = folder.path("a.tavo");
     writeBytes(a, sceneA());
     openWithMenu(a);
-    std::string blocked = folder.path("no-such-folder/x.tavo");
-    script.addFile(blocked);
-    choose("Save As...");
-    // The fixed first line, then the file and the system's reason; the window keeps its old file.
-    EXPECT_EQ(script.log().back().message, "Can't write TAVO File!\n" + blocked + ": No such file or directory");
+    // (A folder never comes back from the file dialog; the preview's save meets one.)
+    const std::string blocked = folder.path("no-such-folder/x.tavo"), locked = folder.path("locked.tavo");
+    writeBytes(locked, sceneB());
+    chmod(locked.c_str(), 0444);
+    struct Case {
+        std::string path;
+        const char *reason;
+        bool exists; // Save As asks before it writes over a name that exists
+    };
+    const Case cases[] = {
+        {blocked, "No such file or directory", false},
+        {"/dev/full", "No space left on device", true},
+        {locked, "Permission denied", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.path == locked && geteuid() == 0) {
+            std::printf("skipped \"%s\": the editor runs with the right to override permissions\n", c.reason);
+            continue;
+        }
+        script.addFile(c.path);
+        if (c.exists)
+            script.add(VkDialogManager::OK);
+        choose("Save As...");
+        // The fixed first line, then the file and the system's reason; the window keeps its old file.
+        EXPECT_EQ(script.log().back().message, "Can't write TAVO File!\n" + c.path + ": " + c.reason);
+        EXPECT_STREQ(window->fileName(), a.c_str());
+    }
     EXPECT_NE(access(blocked.c_str(), F_OK), 0);
-    EXPECT_STREQ(window->fileName(), a.c_str());
+    const sb::Bytes old = sceneB();
+    EXPECT_EQ(contents(locked), std::string(old.begin(), old.end()));
 }
 
 TEST_F(Editor, ADamagedFileWarnsAndKeepsTheTables) {

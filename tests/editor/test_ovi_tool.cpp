@@ -417,7 +417,7 @@ TEST_F(OviTool, HostileOptionValuesReachTheConverterWhole) {
     std::string line = trace.substr(trace.rfind("(cd ../oviprev ; ./tavobake"));
     line = line.substr(0, line.find('\n'));
     clearStandinRuns();
-    ASSERT_EQ(run_command({"", {"sh", "-c", line}}), 0) << line;
+    ASSERT_EQ(run_command({"", {"sh", "-c", line}}).status, 0) << line;
     EXPECT_EQ(runOf("tavobake").args, expected) << line;
     EXPECT_FALSE(fs::exists(prev / "pwned"));
 }
@@ -569,6 +569,10 @@ TEST_F(OviTool, RefusesToRunWithoutConverterSceneOrOutput) {
         // A write failure's warning adds the file and the reason on a second line.
         const std::string &shown = script.log().back().message;
         EXPECT_EQ(shown.substr(0, shown.find('\n')), c.warning);
+        // The scene's name is taken by a folder: the system's reason says so.
+        if (c.warning == std::string("Can't write TAVO File!")) {
+            EXPECT_TRUE(shown.ends_with("tavopv: Is a directory")) << shown;
+        }
         EXPECT_EQ(standinNames(), c.runs);
         EXPECT_FALSE(fs::is_regular_file(prev / "tavopv"));
         EXPECT_FALSE(theApplication->isBusy());
