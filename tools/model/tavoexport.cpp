@@ -18,6 +18,8 @@ const char kUsage[] =
 } // namespace
 
 int main(int argc, char **argv) {
+    if (cli::asks_for_version(argc, argv))
+        return cli::version("tavoexport");
     if (cli::asks_for_help(argc, argv))
         return cli::usage(kUsage, true);
     std::string in, out;

@@ -79,6 +79,8 @@ void limit_memory() {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (cli::asks_for_version(argc, argv))
+        return cli::version("tavoimport");
     Args a;
     if (cli::asks_for_help(argc, argv) || !parse(argc, argv, a))
         return cli::usage(kUsage, cli::asks_for_help(argc, argv));
