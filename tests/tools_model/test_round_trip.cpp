@@ -1,8 +1,12 @@
 // Sample models of several formats through tavoimport and tavoexport to glTF, read back with the
 // library: the same triangles in world space (within 1e-4 of the model's size), the same material
-// colours, the same node names.
+// colours, the same node names, the same node animation keys; and tavoexport's command line.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 
 #include <gtest/gtest.h>
 
@@ -87,5 +91,74 @@ INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip,
                          testing::Values("OBJ/spider.obj", "glTF2/BoxTextured-glTF/BoxTextured.gltf",
                                          "Collada/duck.dae", "PLY/cube.ply", "STL/Spider_binary.stl",
                                          "3DS/RotatingCube.3DS", "FBX/cubes_with_mirroring_and_pivot.fbx"));
+
+} // namespace
+
+namespace {
+
+// Node animations come back as animations of the same nodes: every rotation key of the model at its
+// time (to a frame of 30 a second), however far it turns between keys.
+TEST(RoundTripAnimation, NodeKeysComeBackAtTheirTimes) {
+    ScratchDir dir;
+    std::string model = kSampleModels + "Collada/anims_with_full_rotations_between_keys.DAE";
+    std::string scene = dir.path("a.tavo"), out = dir.path("a.gltf");
+    ASSERT_EQ(run_tool("tavoimport", {model, "-o", scene}).status, 0);
+    ToolResult ex = run_tool("tavoexport", {scene, "-o", out});
+    ASSERT_EQ(ex.status, 0) << ex.err;
+
+    Assimp::Importer ia, ib;
+    const aiScene *a = ia.ReadFile(model, 0), *b = ib.ReadFile(out, 0);
+    ASSERT_TRUE(a && b && a->mNumAnimations > 0 && b->mNumAnimations == 1);
+    const aiAnimation &first = *a->mAnimations[0], &back = *b->mAnimations[0];
+    ASSERT_EQ(back.mNumChannels, first.mNumChannels);
+    double ta = first.mTicksPerSecond > 0 ? first.mTicksPerSecond : 25,
+           tb = back.mTicksPerSecond > 0 ? back.mTicksPerSecond : 25;
+    int compared = 0;
+    for (unsigned c = 0; c < first.mNumChannels; ++c) {
+        const aiNodeAnim &ca = *first.mChannels[c];
+        const aiNodeAnim *cb = nullptr;
+        for (unsigned k = 0; k < back.mNumChannels; ++k)
+            if (back.mChannels[k]->mNodeName == ca.mNodeName)
+                cb = back.mChannels[k];
+        ASSERT_NE(cb, nullptr) << ca.mNodeName.C_Str();
+        for (unsigned k = 0; k < ca.mNumRotationKeys; ++k) {
+            double seconds = ca.mRotationKeys[k].mTime / ta;
+            const aiQuatKey *near = nullptr;
+            for (unsigned j = 0; j < cb->mNumRotationKeys; ++j)
+                if (std::fabs(cb->mRotationKeys[j].mTime / tb - seconds) <= 1.0 / 60)
+                    near = &cb->mRotationKeys[j];
+            ASSERT_NE(near, nullptr) << ca.mNodeName.C_Str() << " at " << seconds << " s";
+            const aiQuaternion &p = ca.mRotationKeys[k].mValue, &q = near->mValue;
+            float dot = p.w * q.w + p.x * q.x + p.y * q.y + p.z * q.z;
+            EXPECT_NEAR(std::fabs(dot), 1, 1e-4) << ca.mNodeName.C_Str() << " at " << seconds << " s";
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 100);
+}
+
+TEST(ExportTool, WrongCommandLinesAndUnreadableScenes) {
+    ScratchDir dir;
+    const std::string scene = dir.path("s.tavo");
+    ASSERT_EQ(run_tool("tavoimport", {kSampleModels + "OBJ/box.obj", "-o", scene}).status, 0);
+    for (const std::vector<std::string> &args :
+         std::vector<std::vector<std::string>>{{},
+                                               {scene},
+                                               {scene, "-o"},
+                                               {scene, "-o", dir.path("x.png")},
+                                               {scene, "-o", dir.path("noext")},
+                                               {scene, scene, "-o", dir.path("x.gltf")}}) {
+        ToolResult r = run_tool("tavoexport", args);
+        EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
+        EXPECT_NE(r.err.find("usage: tavoexport"), std::string::npos);
+    }
+    ToolResult missing = run_tool("tavoexport", {dir.path("none.tavo"), "-o", dir.path("x.gltf")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err.rfind("tavoexport: " + dir.path("none.tavo") + ": ", 0), 0u) << missing.err;
+    ToolResult blocked = run_tool("tavoexport", {scene, "-o", dir.path("no/x.gltf")});
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_NE(blocked.err.find(dir.path("no/x.gltf")), std::string::npos) << blocked.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("no")));
+}
 
 } // namespace
