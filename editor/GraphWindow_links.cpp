@@ -41,13 +41,16 @@ void GraphWindow::warnRefused(const char *warning) {
         theWarningDialog->postAndWait(message.c_str());
 }
 
-// Shows the subtree under `node` again after a change of its arcs.
+// Shows the subtree under `node` again after a change of its arcs, and lays the whole graph out
+// as Open does. A layout of the subtree alone moves its nodes away from the routes their arcs were
+// given, and such arcs are drawn straight: through the nodes between, and into one point of their
+// child, where the arrowheads of arcs sharing it leave each other no room.
 void GraphWindow::refreshSubtree(VkNode *node) {
     if (!node)
         return;
     _graph->hideAllChildren(node);
     _graph->expandSubgraph(node);
-    _graph->doSubtreeLayout(node);
+    _graph->doLayout();
 }
 
 int GraphWindow::tavoAddLink(TavoVkNode *parent, TavoVkNode *child) {
