@@ -35,6 +35,7 @@ const char *kUsage =
     "                      dark grey)\n"
     "  --no-lighting       flat colours, no lights\n"
     "  -h, --help          this text\n"
+    "  --version           the kit's version\n"
     "  Exit status: 0 picture written, 1 the file cannot be read or has nothing to draw (or the\n"
     "  picture cannot be made or written), 2 wrong command line.\n";
 
@@ -269,6 +270,8 @@ extern "C" const char *__lsan_default_options() {
 int main(int argc, char **argv) {
     if (cli::asks_for_help(argc, argv))
         return cli::usage(kUsage, true);
+    if (cli::asks_for_version(argc, argv))
+        return cli::version("tavorender");
     Options o;
     try {
         o = parse(argc, argv);

@@ -34,7 +34,7 @@ Mesh tetrahedronMesh() {
 Mesh quadMesh() {
     Mesh m;
     m.xyz = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
-    m.st = {0, 1, 1, 1, 1, 0, 0, 0};
+    m.st = {0, 0, 1, 0, 1, 1, 0, 1}; // t = 0 along the bottom edge: the picture's first texel row
     m.nv = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
     m.tris = {{0, 1, 2}, {0, 2, 3}};
     return m;

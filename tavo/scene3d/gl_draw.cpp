@@ -342,6 +342,29 @@ void GlRenderer::update_textures(const Scene &scene) {
 
 namespace {
 
+// The six planes of a view volume, from its matrix: a point p is inside when every plane's
+// (a, b, c, d) gives a*x + b*y + c*z + d >= 0.
+struct Frustum {
+    explicit Frustum(const Mat4 &m) {
+        auto row = [&](int r, int k) { return m[4 * k + r]; };
+        for (int axis = 0; axis < 3; ++axis)
+            for (int sign : {1, -1})
+                for (int k = 0; k < 4; ++k)
+                    planes[2 * axis + (sign < 0)][k] = row(3, k) + sign * row(axis, k);
+    }
+    // False only when the whole box lies outside one plane.
+    bool may_see(const Vec3 &lo, const Vec3 &hi) const {
+        for (const auto &p : planes) {
+            // The box corner farthest along the plane's normal.
+            float x = p[0] >= 0 ? hi[0] : lo[0], y = p[1] >= 0 ? hi[1] : lo[1], z = p[2] >= 0 ? hi[2] : lo[2];
+            if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0)
+                return false;
+        }
+        return true;
+    }
+    float planes[6][4];
+};
+
 void set_lights(const Scene &scene, GLint uAmbient, GLint uN, GLint uPos, GLint uCol, GLint uAtt) {
     float ambient[3] = {0, 0, 0};
     float pos[4 * kMaxLights] = {}, col[3 * kMaxLights] = {}, att[2 * kMaxLights] = {};
@@ -413,10 +436,14 @@ void GlRenderer::draw(const Scene &scene, const Viewport &view, const DrawOption
     for (GLuint a : {A_POS, A_NRM, A_COL, A_UV})
         glEnableVertexAttribArray(a);
 
-    // Opaque meshes first; blended ones after, farthest first, without writing depth.
+    // Opaque meshes first; blended ones after, farthest first, without writing depth. Meshes wholly
+    // outside the view are passed over.
+    const Frustum frustum(mvp);
     std::vector<int> opaque, blended;
     for (std::size_t i = 0; i < scene.meshes.size(); ++i) {
         const Mesh &m = scene.meshes[i];
+        if (!frustum.may_see(m.bounds_min, m.bounds_max))
+            continue;
         std::size_t mat = std::size_t(m.material) < scene.materials.size() ? m.material : 0;
         (scene.materials.empty() || !scene.materials[mat].blended ? opaque : blended).push_back(int(i));
     }

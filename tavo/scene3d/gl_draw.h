@@ -2,9 +2,10 @@
 // tavorender, so both draw the same picture.
 //
 // A small shader set (GLSL 1.20, compatibility profile, which Mesa's software rasteriser runs):
-// per-vertex lighting with the scene's ambient, directional and positional lights, texture times
-// material colour times corner colour, linear fog by eye distance, and a highlight tint. Geometry lives
-// in one vertex buffer per mesh, uploaded once and replaced only for the meshes a caller names.
+// per-fragment lighting (both faces) with the scene's ambient, directional and positional lights, texture
+// times material colour times corner colour, linear fog by eye distance, and a highlight tint. Geometry lives
+// in one vertex buffer per mesh (corners the model marks shared indexed once), uploaded once and
+// replaced only for the meshes a caller names; meshes wholly outside the view are not drawn.
 //
 // Every call needs the caller's GL context current. The caller owns the context and the window or
 // off-screen buffer; this code only draws into whatever is bound.

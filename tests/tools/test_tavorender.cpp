@@ -133,7 +133,7 @@ TEST_F(Tavorender, MovingTheEyeMovesTheCube) {
     EXPECT_FALSE(red(at(picture, 320, 240))) << show(at(picture, 320, 240));
 }
 
-// A 2x2 cell checker (black top-left as the texels' first row begins) on a quad facing the camera.
+// A 2x2 cell checker (its first texel row begins black) on a quad facing the camera.
 TEST_F(Tavorender, ATexturesCheckerCellsAppear) {
     sb::SceneBuilder b;
     b.addTexImage(checkerRgba16(8, 8, 4, rgba16(0, 0, 0, true), rgba16(255, 255, 255, true)));
@@ -143,11 +143,11 @@ TEST_F(Tavorender, ATexturesCheckerCellsAppear) {
     camera(b, pose(0, 0, 3), pose(0, 0, 0));
     ASSERT_EQ(render(b.build()).status, 0);
     // The quad spans 1 / tan(22.5 degrees) / 3 * 240 = 193 pixels each way from the centre; its
-    // texture coordinates run s to the right and t downward (quadMesh), so the first texel row is on top.
+    // texture coordinates run s to the right and t upward, so the first texel row is at the bottom.
     struct Cell {
         int dx, dy;
         bool white;
-    } cells[] = {{-96, -96, false}, {96, -96, true}, {-96, 96, true}, {96, 96, false}};
+    } cells[] = {{-96, 96, false}, {96, 96, true}, {-96, -96, true}, {96, -96, false}};
     for (const Cell &c : cells) {
         Rgb p = at(picture, 320 + c.dx, 240 + c.dy);
         if (c.white) {
