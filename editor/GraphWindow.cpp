@@ -27,6 +27,8 @@ VkMenuDesc GraphWindow::fileMenuPane[] = {
     {ACTION, "Open", &forward<&GraphWindow::open>},
     {ACTION, "Save", &forward<&GraphWindow::save>},
     {ACTION, "Save As...", &forward<&GraphWindow::saveAs>},
+    {ACTION, "Import...", &forward<&GraphWindow::importModel>},
+    {ACTION, "Export...", &forward<&GraphWindow::exportModel>},
     {SEPARATOR, "separator"},
     {ACTION, "Quit", &forward<&GraphWindow::quitMenu>},
     {END, nullptr},

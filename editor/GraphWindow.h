@@ -43,6 +43,9 @@ public:
     void open(Widget w, XtPointer callData);
     void save(Widget w, XtPointer callData);
     void saveAs(Widget w, XtPointer callData);
+    // File > Import... and Export... (GraphWindow_model.cpp): models through tools/model.
+    void importModel(Widget w, XtPointer callData);
+    void exportModel(Widget w, XtPointer callData);
     void newGraph();
     void edit(Widget w, XtPointer callData);
     void print(Widget w, XtPointer callData);

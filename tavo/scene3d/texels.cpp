@@ -70,7 +70,7 @@ Rgba8 ia8(std::uint32_t v) { // four bits of intensity over four of alpha
 Rgba8 ia16(std::uint32_t v) { // a byte of intensity, then a byte of alpha
     return grey(v >> 8, v & 0xff);
 }
-// Intensity, and colour indices too: the file holds no palette, so an index shows as a grey ramp.
+// Intensity, and colour indices without a palette: an index shows as a grey ramp.
 Rgba8 level4(std::uint32_t v) {
     return grey(widen(v, 4));
 }
@@ -145,10 +145,22 @@ std::optional<RgbaImage> decode_texels(std::uint32_t texType, const std::vector<
     image.rgba.assign(size_t(width) * height * 4, 0);
     // Stop at the first texel the data lacks; the rest stays transparent black.
     size_t count = size_t(width) * height;
+    // Colour-indexed texels followed by a palette of RGBA 16-bit entries (16 for 4-bit indices, 256
+    // for 8-bit ones) take their colours from it (docs/scene-geometry.md).
+    size_t texel_bytes = (count * format->bits + 7) / 8, entries = size_t(1) << format->bits;
+    bool palette =
+        (format->type & 0xff) == FMT_CI && texel_bytes % 2 == 0 && data.size() >= texel_bytes + 2 * entries;
     for (size_t i = 0; i < count; ++i) {
         Rgba8 c;
         if (!readTexel(*format, data, i, c))
             break;
+        if (palette) {
+            std::uint32_t index = 0, entry = 0;
+            texelBits(data, i, format->bits, index);
+            texelBits(data, texel_bytes / 2 + index, 16,
+                      entry); // entries are the 16-bit words after the texels
+            c = rgba16(entry);
+        }
         std::uint8_t *px = &image.rgba[4 * i];
         px[0] = c.r;
         px[1] = c.g;

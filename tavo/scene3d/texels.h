@@ -24,7 +24,8 @@ struct RgbaImage {
 // Texels of `texType` (format in the low byte, texel depth in bits 8-10) to a width by height
 // picture. Texels the data does not hold are transparent black; nothing beyond `data` is read. No
 // picture for a format the decoder does not know, a side of 0 or beyond kMaxTextureSide, or data
-// holding no texel at all. Colour-indexed texels show as a grey ramp (the file holds no palette).
+// holding no texel at all. Colour-indexed texels take their colours from the palette that follows
+// them in the data, else show as a grey ramp.
 std::optional<RgbaImage> decode_texels(std::uint32_t texType, const std::vector<std::uint8_t> &data,
                                        unsigned width, unsigned height);
 
