@@ -48,7 +48,8 @@ public:
     int tavosave(const char *path);
     void struct_graph(VkGraph *graph);
 
-    // Operations of link editing, the converter and the node dialogs; nothing yet.
+    // The graph widget's callbacks (link editing, GraphWindow_links.cpp; a node's dialog,
+    // GraphWindow_dialogs.cpp) and the Ovi tool menu's operations (ovi_tool.cpp).
     void newNode(Widget w, XtPointer callData);
     void newArc(Widget w, XtPointer callData);
     void arcMoved(Widget w, XtPointer callData);
@@ -160,6 +161,7 @@ private:
     void markSaved();
     void forgetHistory();
     void updateTitle();
+    void updateHistoryItems();
 
     VkGraph *_graph = nullptr;
     std::string fname; // empty until Open or Save As

@@ -26,6 +26,11 @@ TavoVkNode *nodeOf(Widget w) {
     return dynamic_cast<TavoVkNode *>(static_cast<VkNode *>(data));
 }
 
+// What the Undo and Redo items call a step on the link parent -> child.
+std::string linkStepName(const char *what, VkNode *parent, VkNode *child) {
+    return std::string(what) + " " + parent->name() + " > " + child->name();
+}
+
 const char *nameOf(VkNode *node) {
     return node ? node->name() : "(none)";
 }
@@ -53,6 +58,7 @@ void GraphWindow::refreshSubtree(VkNode *node) {
 int GraphWindow::tavoAddLink(TavoVkNode *parent, TavoVkNode *child) {
     _linkRefusal.clear();
     beginStep({parent});
+    history::name_step(linkStepName("Add Link", parent, child));
     history::note_arc(parent->name(), child->name());
     int done = ::tavoAddLink(parent->name(), child->name(), &_linkRefusal);
     endStep(done);
@@ -63,6 +69,7 @@ int GraphWindow::tavoModifyLink(TavoVkNode *oldParent, TavoVkNode *oldChild, Tav
                                 TavoVkNode *newChild) {
     _linkRefusal.clear();
     beginStep({oldParent, newParent});
+    history::name_step(linkStepName("Move Link", oldParent, oldChild));
     history::note_arc(newParent->name(), newChild->name());
     int done = ::tavoModifyLink(oldParent->name(), oldChild->name(), newParent->name(), newChild->name(),
                                 &_linkRefusal);
@@ -73,6 +80,7 @@ int GraphWindow::tavoModifyLink(TavoVkNode *oldParent, TavoVkNode *oldChild, Tav
 int GraphWindow::tavoDeleteLink(TavoVkNode *parent, TavoVkNode *child) {
     _linkRefusal.clear();
     beginStep({parent});
+    history::name_step(linkStepName("Delete Link", parent, child));
     int done = ::tavoDeleteLink(parent->name(), child->name(), &_linkRefusal);
     endStep(done);
     return done;

@@ -9,6 +9,7 @@
 #include <Xm/PrimitiveP.h>
 #include <Xm/ScrolledW.h>
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace {
@@ -56,6 +57,14 @@ XtResource resources[] = {
 };
 #undef OFFSET
 
+// X window coordinates and sizes are 16-bit: everything the widget places or sizes stays within
+// this many pixels, a margin below the limit so that a node's far edge still fits.
+constexpr int kMaxCoordinate = 32000;
+// Layers wider than this are folded into several rows, so that a node's box ends inside the limit.
+constexpr int kFoldWidth = kMaxCoordinate - 2000;
+
+constexpr int kSelectionFrame = 3; // line width of the selected node's frame
+
 SgGraphWidget self(Widget w) {
     return reinterpret_cast<SgGraphWidget>(w);
 }
@@ -69,8 +78,8 @@ Widget scrolledView(Widget graph) {
 void viewResized(Widget, XtPointer graph, XEvent *event, Boolean *);
 
 void resizeTo(Widget w, int width, int height) {
-    width = std::clamp(width, 1, 32000);
-    height = std::clamp(height, 1, 32000);
+    width = std::clamp(width, 1, kMaxCoordinate);
+    height = std::clamp(height, 1, kMaxCoordinate);
     if (width != w->core.width || height != w->core.height)
         XtMakeResizeRequest(w, static_cast<Dimension>(width), static_cast<Dimension>(height), nullptr, nullptr);
 }
@@ -88,7 +97,7 @@ void settleInView(Widget w) {
     if (!view || !d)
         return;
     int border = 2 * w->core.border_width;
-    int mostW = 32000, mostH = 32000;
+    int mostW = kMaxCoordinate, mostH = kMaxCoordinate;
     for (int round = 0; round < 4; ++round) {
         int roomW = std::min(view->core.width - border, mostW), roomH = std::min(view->core.height - border, mostH);
         int width = d->drawnWidth <= roomW ? roomW : d->drawnWidth;
@@ -334,6 +343,21 @@ void drawArcs(Widget w, const std::vector<DrawnArc> &drawn, bool selected) {
         XDrawSegments(dpy, win, g.gc, segments.data(), static_cast<int>(segments.size()));
 }
 
+// A frame around each selected node, outside its border, so the node's own colours stay as they are.
+void drawNodeSelection(Widget w) {
+    SgGraphPart &g = self(w)->graph;
+    XSetForeground(XtDisplay(w), g.gc, g.selected_arc_color);
+    XSetLineAttributes(XtDisplay(w), g.gc, kSelectionFrame, LineSolid, CapButt, JoinMiter);
+    for (Widget node : g.data->selectedNodes) {
+        if (!XtIsManaged(node))
+            continue;
+        int inset = kSelectionFrame / 2 + 1;
+        XDrawRectangle(XtDisplay(w), XtWindow(w), g.gc, node->core.x - inset, node->core.y - inset,
+                       node->core.width + 2 * node->core.border_width + 2 * inset - 1,
+                       node->core.height + 2 * node->core.border_width + 2 * inset - 1);
+    }
+}
+
 void expose(Widget w, XEvent *, Region region) {
     if (!XtIsRealized(w))
         return;
@@ -345,6 +369,7 @@ void expose(Widget w, XEvent *, Region region) {
     std::vector<DrawnArc> drawn = drawnArcs(w, area);
     drawArcs(w, drawn, false);
     drawArcs(w, drawn, true);
+    drawNodeSelection(w);
     SgDrag &drag = self(w)->graph.data->drag;
     if (drag.active)
         XDrawLine(XtDisplay(w), XtWindow(w), self(w)->graph.rubber_gc, drag.anchorX, drag.anchorY, drag.lastX,
@@ -534,15 +559,43 @@ bool isArc(SgGraphData *d, SgArc arc) {
     return d && arc && d->slot.count(arc);
 }
 
+void checkArcStore([[maybe_unused]] const SgGraphData *d) {
+#ifndef NDEBUG
+    assert(d->slot.size() == d->arcs.size());
+    size_t listed = 0, selected = 0;
+    for (size_t i = 0; i < d->arcs.size(); ++i) {
+        SgArc arc = d->arcs[i];
+        assert(d->slot.at(arc) == i);
+        for (Widget end : {arc->from, arc->to}) {
+            const std::vector<SgArc> &list = d->byNode.at(end);
+            assert(std::count(list.begin(), list.end(), arc) == 1);
+            (void)list;
+        }
+        listed += arc->from == arc->to ? 1 : 2;
+        selected += arc->selected;
+    }
+    for ([[maybe_unused]] const auto &[node, list] : d->byNode) {
+        assert(!list.empty());
+        listed -= list.size();
+    }
+    assert(listed == 0);
+    assert(selected == d->selected.size());
+    for ([[maybe_unused]] SgArc arc : d->selected)
+        assert(d->slot.count(arc) && arc->selected);
+#endif
+}
+
 void removeArc(Widget graph, SgArc arc) {
     SgGraphData *d = data(graph);
     if (!isArc(d, arc))
         return;
+    // The last arc takes the removed one's place, keeping `slot` the index of every arc.
     size_t i = d->slot[arc];
     d->arcs[i] = d->arcs.back();
     d->slot[d->arcs[i]] = i;
     d->arcs.pop_back();
     d->slot.erase(arc);
+    assert(i == d->arcs.size() || d->slot.at(d->arcs[i]) == i);
     for (Widget end : {arc->from, arc->to}) {
         auto it = d->byNode.find(end);
         if (it == d->byNode.end())
@@ -604,6 +657,7 @@ SgArc SgGraphAddArc(Widget graph, Widget from, Widget to) {
     d->byNode[from].push_back(arc);
     if (to != from)
         d->byNode[to].push_back(arc);
+    assert(d->slot.size() == d->arcs.size());
     sggraph::redraw(graph);
     return arc;
 }
@@ -634,6 +688,22 @@ void SgGraphRemoveAllArcs(Widget graph) {
 int SgGraphArcCount(Widget graph) {
     SgGraphData *d = sggraph::data(graph);
     return d ? static_cast<int>(d->arcs.size()) : 0;
+}
+
+void SgGraphSelectNode(Widget graph, Widget node) {
+    SgGraphData *d = sggraph::data(graph);
+    if (!d)
+        return;
+    if (node && XtParent(node) == graph)
+        d->selectedNodes.assign(1, node);
+    else
+        d->selectedNodes.clear();
+    sggraph::redraw(graph);
+}
+
+Widget SgGraphGetSelectedNode(Widget graph) {
+    SgGraphData *d = sggraph::data(graph);
+    return d && !d->selectedNodes.empty() ? d->selectedNodes.front() : nullptr;
 }
 
 void SgGraphSelectArc(Widget graph, SgArc arc) {
@@ -684,10 +754,9 @@ Snapshot snapshot(Widget w, const std::unordered_set<Widget> &adding = {}) {
     return s;
 }
 
-// X coordinates are 16-bit: wide layers are folded so that the drawing stays well inside.
 vklayout::Options widgetOptions() {
     vklayout::Options options;
-    options.maxWidth = 30000;
+    options.maxWidth = kFoldWidth;
     return options;
 }
 
@@ -716,13 +785,13 @@ private:
 };
 
 short clampCoordinate(double v) {
-    return static_cast<short>(std::clamp(std::lround(v), -32000L, 32000L));
+    return static_cast<short>(std::clamp(std::lround(v), -long{kMaxCoordinate}, long{kMaxCoordinate}));
 }
 
 void resizeToHold(Widget w, double width, double height) {
     SgGraphData *d = self(w)->graph.data;
-    d->drawnWidth = static_cast<Dimension>(std::clamp(width, 1.0, 32000.0));
-    d->drawnHeight = static_cast<Dimension>(std::clamp(height, 1.0, 32000.0));
+    d->drawnWidth = static_cast<Dimension>(std::clamp(width, 1.0, double{kMaxCoordinate}));
+    d->drawnHeight = static_cast<Dimension>(std::clamp(height, 1.0, double{kMaxCoordinate}));
     fitToView(w);
 }
 
@@ -789,6 +858,7 @@ namespace {
 // are made where the layout puts them: moving thousands of windows after they are made would
 // cost a request and a configure event each.
 void layOut(Widget graph, WidgetList adding, Cardinal count) {
+    sggraph::checkArcStore(sggraph::data(graph));
     Snapshot s = snapshot(graph, std::unordered_set<Widget>(adding, adding + count));
     vklayout::Result r = vklayout::layout(s.graph, widgetOptions());
     HiddenWhileChanging hidden(graph);

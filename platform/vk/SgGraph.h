@@ -46,6 +46,8 @@ typedef struct SgArcRec *SgArc;
 //    `selected_arcs` holds the arc being moved.
 //  - newNodeCallback: `widget` is null; the event tells where the user asked for the node.
 //  - defaultActionCallback: `widget` is the node widget that was double-clicked.
+//  - selectionCallback: `widget` is the node widget clicked, null for a click on the background
+//    (which selects the arc under the pointer, if any).
 // A callback clears `doit` to refuse the change: the widget then does not draw the new arc or
 // move the old one (new nodes are always made by the callbacks themselves).
 typedef struct {
@@ -85,6 +87,10 @@ void SgGraphRemoveAllArcs(Widget graph);
 int SgGraphArcCount(Widget graph);
 // Selects `arc` alone (null clears the selection), as a click on it does.
 void SgGraphSelectArc(Widget graph, SgArc arc);
+// The selected node (a click on a node selects it; the keyboard moves the selection); drawn with a
+// frame in the selected arc colour, which also shows where the keyboard acts. Null clears it.
+void SgGraphSelectNode(Widget graph, Widget node);
+Widget SgGraphGetSelectedNode(Widget graph);
 // Manages new node widgets in one go, first placing them side by side in rows below what is
 // shown, so that they neither pile up at one spot (every pile member would be exposed and
 // redrawn) nor cover shown nodes before the next layout.

@@ -188,7 +188,10 @@ void nodeEvent(Widget node, XtPointer, XEvent *event, Boolean *) {
         }
         d->lastClicked = node;
         d->lastClickTime = now;
-        d->selectedNodes.assign(1, node);
+        SgGraphSelectNode(graph, node);
+        SgGraphCallbackStruct selected = record(graph, SgCR_SELECT, event);
+        selected.widget = node;
+        XtCallCallbackList(graph, part(graph).selection_callback, &selected);
         if (!part(graph).editable_arcs)
             return;
         graphPosition(graph, node, event, x, y);
@@ -242,7 +245,7 @@ void pressBackground(Widget graph, XEvent *event, Position x, Position y) {
     }
     SgArc arc = arcAt(graph, x, y);
     SgGraphSelectArc(graph, arc);
-    d->selectedNodes.clear();
+    SgGraphSelectNode(graph, nullptr);
     SgGraphCallbackStruct cb = record(graph, SgCR_SELECT, event);
     XtCallCallbackList(graph, g.selection_callback, &cb);
     if (!arc && doubleClick && g.ok_to_add && g.editable_arcs) {

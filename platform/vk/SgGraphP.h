@@ -41,6 +41,10 @@ struct SgDrag {
     Position lastX = 0, lastY = 0;     // its moving end as last drawn
 };
 
+// The arc store. Invariant: `slot[arcs[i]] == i` for every arc and `slot` holds nothing else; an arc
+// is listed in `byNode` under each of its two nodes (once under a loop's one node) and nowhere else,
+// and no node has an empty list; `selected` holds exactly the stored arcs whose `selected` flag is
+// set. sggraph::checkArcStore asserts it.
 struct SgGraphData {
     std::vector<SgArc> arcs;
     std::unordered_map<SgArc, size_t> slot; // arc -> index in `arcs`
@@ -106,6 +110,9 @@ void redraw(Widget graph);
 void drawRubberBand(Widget graph, Position x, Position y);
 void removeArc(Widget graph, SgArc arc);
 bool isArc(SgGraphData *d, SgArc arc);
+// Asserts the arc store's invariant (debug and sanitizer builds; nothing otherwise). It walks the
+// whole store, so it runs where the widget walks it anyway (layout, clearing), not per arc.
+void checkArcStore(const SgGraphData *d);
 void installNodeHandlers(Widget node);
 void backgroundEvent(Widget graph, XtPointer, XEvent *event, Boolean *);
 } // namespace sggraph
