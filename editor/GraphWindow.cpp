@@ -30,17 +30,37 @@ VkMenuDesc GraphWindow::fileMenuPane[] = {
     {ACTION, "Quit", &forward<&GraphWindow::quitMenu>},
     {END, nullptr},
 };
+VkMenuDesc GraphWindow::selectMenu[] = {
+    {ACTION, "Parent", &forward<&GraphWindow::selectParentMenu>},
+    {ACTION, "Child", &forward<&GraphWindow::selectChildMenu>},
+    {ACTION, "Previous Sibling", &forward<&GraphWindow::selectPreviousMenu>},
+    {ACTION, "Next Sibling", &forward<&GraphWindow::selectNextMenu>},
+    {END, nullptr},
+};
 VkMenuDesc GraphWindow::editMenuPane[] = {
     {TOGGLE, "Edit Mode", &forward<&GraphWindow::edit>},
     {ACTION, "Delete Link", &forward<&GraphWindow::deleteLinkMenu>},
     {SEPARATOR, "undoSeparator"},
     {ACTION, "Undo", &forward<&GraphWindow::undoMenu>},
     {ACTION, "Redo", &forward<&GraphWindow::redoMenu>},
+    {SEPARATOR, "findSeparator"},
+    {ACTION, "Find...", &forward<&GraphWindow::findMenu>},
+    {ACTION, "Find Next", &forward<&GraphWindow::findNextMenu>},
+    {SEPARATOR, "nodeSeparator"},
+    {ACTION, "Open Node Dialog", &forward<&GraphWindow::openSelectedMenu>},
+    {ACTION, "Collapse or Expand", &forward<&GraphWindow::collapseMenu>},
+    {SUBMENU, "Select", nullptr, GraphWindow::selectMenu},
     {END, nullptr},
 };
 VkMenuDesc GraphWindow::viewMenuPane[] = {
     {ACTION, "Default", &forward<&GraphWindow::setDefaultMenu>},
     {TOGGLE, "Display Texture Image", &forward<&GraphWindow::displayTexImgMenu>},
+    {TOGGLE, "Show Record Names", &forward<&GraphWindow::showRecordNamesMenu>},
+    {SEPARATOR, "zoomSeparator"},
+    {ACTION, "Zoom In", &forward<&GraphWindow::zoomInMenu>},
+    {ACTION, "Zoom Out", &forward<&GraphWindow::zoomOutMenu>},
+    {ACTION, "Fit", &forward<&GraphWindow::fitMenu>},
+    {ACTION, "Lay Out Again", &forward<&GraphWindow::layOutAgainMenu>},
     {END, nullptr},
 };
 VkMenuDesc GraphWindow::DLmenu[] = {
@@ -64,7 +84,7 @@ GraphWindow::GraphWindow(const char *name) : VkWindow(name) {
     addMenuPane("Ovi tool", convertMenuPane);
     setAccelerators();
 
-    _graph = new VkGraph("graph", mainWindowWidget());
+    buildWorkspace();
     Widget gw = _graph->graphWidget();
     XtVaSetValues(gw, SgNautoLayout, True, SgNeditableArcs, False, SgNokToAdd, False, SgNarcWidth, 20,
                   SgNarcDirection, 1, nullptr);
@@ -75,13 +95,23 @@ GraphWindow::GraphWindow(const char *name) : VkWindow(name) {
 
     _graph->displayAll();
     _graph->doLayout();
-    addView(_graph);
+    addView(_workArea);
     // Room for a scene of some dozens of nodes; larger graphs scroll.
-    XtVaSetValues(shellWidget(), XmNwidth, 900, XmNheight, 700, nullptr);
+    XtVaSetValues(shellWidget(), XmNwidth, 1160, XmNheight, 700, nullptr);
 
     read_convert_options();
     _displayTexImg = displayTexImgResource();
     setTextureToggle(_displayTexImg);
+    _showRecordNames = showRecordNamesResource();
+    // Quiet: the trace lines spread through the operations (and the reader's dump, which Open
+    // skips) go nowhere; diagnostics stay on standard error.
+    _trace = traceResource();
+    if (!_trace) {
+        std::fflush(stdout);
+        if (!std::freopen("/dev/null", "w", stdout))
+            std::fprintf(stderr, "tavoeditor: cannot silence standard output\n");
+    }
+    setToggle("Show Record Names", _showRecordNames);
     make256table(theApplication->display(), c256);
     // Steps of tables edited before this window (another window, a test) are not this window's.
     forgetHistory();

@@ -59,6 +59,8 @@ void GraphWindow::openFile(const char *path) {
     opt.exit_on_fatal = false;
     TavoError error;
     opt.error = &error;
+    if (!_trace)
+        opt.out = nullptr;
     if (tavoread(path, opt) == -1) {
         warn("Can't Read TAVO File!", path, readFailure(error, errno));
         return;
@@ -75,6 +77,7 @@ void GraphWindow::openFile(const char *path) {
     }
     addListedLinks(_links.path().c_str());
     struct_graph(_graph);
+    collapseIfLarge();
     _graph->displayAll();
     _graph->buildLaidOut();
 }
@@ -85,8 +88,10 @@ void GraphWindow::addListedLinks(const char *listPath) {
         return;
     std::string echo;
     for_each_link_line(fp, [&](const LinkLine &l) {
-        echo.assign(l.parent).append(l.child).append(l.parentLabel).append(l.childLabel) += '\n';
-        std::fwrite(echo.data(), 1, echo.size(), stdout);
+        if (_trace) {
+            echo.assign(l.parent).append(l.child).append(l.parentLabel).append(l.childLabel) += '\n';
+            std::fwrite(echo.data(), 1, echo.size(), stdout);
+        }
         VkNode *parent = _graph->find(l.parent.c_str());
         if (!parent)
             parent = new TavoVkNode(l.parent.c_str(), l.parentLabel.c_str());
@@ -96,6 +101,15 @@ void GraphWindow::addListedLinks(const char *listPath) {
         _graph->add(parent, child, nullptr);
     });
     std::fclose(fp);
+}
+
+// A scene too large to take in at a glance opens with the subtrees below its objects collapsed.
+void GraphWindow::collapseIfLarge() {
+    if (_graph->numNodes() <= collapseAbove)
+        return;
+    for (VkNode *node : _graph->nodes())
+        if (node->nChildren() > 0 && std::strncmp(node->name(), "obj_", 4) == 0)
+            _graph->setCollapsed(node, true);
 }
 
 void GraphWindow::struct_graph(VkGraph *graph) {

@@ -157,6 +157,7 @@ void GraphWindow::updateHistoryItems() {
 
 void GraphWindow::updateTitle() {
     updateHistoryItems();
+    updatePanel();
     std::string title = fname.empty() ? std::string("Untitled") : fname.substr(fname.rfind('/') + 1);
     if (unsavedChanges())
         title += " *";

@@ -46,13 +46,13 @@ void GraphWindow::warnRefused(const char *warning) {
         theWarningDialog->postAndWait(message.c_str());
 }
 
-// Shows the subtree under `node` again after a change of its arcs.
+// Shows the graph again after a change of the arcs under `node`: nodes already drawn keep their
+// places (View > "Lay Out Again" lays everything out anew), new ones go beside their parents.
 void GraphWindow::refreshSubtree(VkNode *node) {
     if (!node)
         return;
-    _graph->hideAllChildren(node);
-    _graph->expandSubgraph(node);
-    _graph->doSubtreeLayout(node);
+    _graph->displayAll();
+    _graph->buildKeepingPlaces();
 }
 
 int GraphWindow::tavoAddLink(TavoVkNode *parent, TavoVkNode *child) {
@@ -92,7 +92,7 @@ void GraphWindow::newNode(Widget, XtPointer callData) {
     // An editor node of no kind: every link to or from it is refused, and it opens no dialog.
     _graph->add(new TavoVkNode("newNode", "New Node"), -1);
     _graph->displayAll();
-    _graph->buildLaidOut();
+    _graph->buildKeepingPlaces();
 }
 
 void GraphWindow::newArc(Widget, XtPointer callData) {
@@ -110,8 +110,6 @@ void GraphWindow::newArc(Widget, XtPointer callData) {
         return;
     }
     _graph->add(parent, child, nullptr);
-    _graph->displayAll();
-    _graph->buildLaidOut();
     refreshSubtree(parent);
 }
 

@@ -7,10 +7,15 @@
 int main(int argc, char **argv) {
     // Answered before the display is opened, so it works without one.
     if (cli::asks_for_help(argc, argv))
-        return cli::usage("usage: tavoeditor [FILE] [-screenshot PNG]\n"
-                          "  The scene graph editor; FILE, when given, is opened at start.\n",
+        return cli::usage("usage: tavoeditor [-quiet] [FILE] [-screenshot PNG]\n"
+                          "  The scene graph editor; FILE, when given, is opened at start.\n"
+                          "  -quiet: no trace and no dump on standard output.\n",
                           true);
-    VkApp *app = new VkApp("tavoeditor", &argc, argv);
+    // -quiet: no trace and no dump on standard output (the X resource "trace: False" does the same).
+    static XrmOptionDescRec options[] = {
+        {const_cast<char *>("-quiet"), const_cast<char *>(".trace"), XrmoptionNoArg, const_cast<char *>("False")},
+    };
+    VkApp *app = new VkApp("tavoeditor", &argc, argv, options, XtNumber(options));
     GraphWindow *window = new GraphWindow("TAVOeditor");
     app->setVersionString("TAVOeditor Version1.12-beta3  1998/2/18");
     app->setBusyDialog(nullptr);

@@ -186,8 +186,8 @@ void initialize(Widget, Widget created, ArgList, Cardinal *) {
         created->core.width = 400;
     if (created->core.height == 0)
         created->core.height = 300;
-    XtAddEventHandler(created, ButtonPressMask | ButtonReleaseMask | Button1MotionMask, False,
-                      sggraph::backgroundEvent, nullptr);
+    XtAddEventHandler(created, ButtonPressMask | ButtonReleaseMask | Button1MotionMask | Button2MotionMask,
+                      False, sggraph::backgroundEvent, nullptr);
 }
 
 void destroy(Widget w) {
@@ -784,15 +784,25 @@ private:
     bool _hidden = false;
 };
 
-short clampCoordinate(double v) {
+} // namespace
+
+short sggraph::clampCoordinate(double v) {
     return static_cast<short>(std::clamp(std::lround(v), -long{kMaxCoordinate}, long{kMaxCoordinate}));
 }
 
-void resizeToHold(Widget w, double width, double height) {
+void sggraph::setDrawnSize(Widget w, double width, double height) {
     SgGraphData *d = self(w)->graph.data;
     d->drawnWidth = static_cast<Dimension>(std::clamp(width, 1.0, double{kMaxCoordinate}));
     d->drawnHeight = static_cast<Dimension>(std::clamp(height, 1.0, double{kMaxCoordinate}));
     fitToView(w);
+}
+
+namespace {
+
+using sggraph::clampCoordinate;
+
+void resizeToHold(Widget w, double width, double height) {
+    sggraph::setDrawnSize(w, width, height);
 }
 
 // Manages new nodes, making the windows of those that have none first. A node that can never hold
@@ -805,6 +815,7 @@ void showNodes(Widget graph, WidgetList nodes, Cardinal count) {
             Widget node = nodes[i];
             if (XtIsRealized(node) || !XtIsWidget(node))
                 continue;
+            sggraph::applyZoomFont(graph, node);
             XtRealizeWidget(node);
             if (XmIsPrimitive(node) && !reinterpret_cast<XmPrimitiveWidget>(node)->primitive.traversal_on)
                 XSelectInput(XtDisplay(node), XtWindow(node), XtBuildEventMask(node) & ~StructureNotifyMask);
@@ -850,6 +861,99 @@ void SgGraphManageNodes(Widget graph, WidgetList nodes, Cardinal count) {
     HiddenWhileChanging hidden(graph);
     showNodes(graph, nodes, count);
     nameNodeWindows(graph, std::vector<Widget>(nodes, nodes + count));
+}
+
+namespace {
+
+struct Box {
+    int x, y, w, h;
+    bool overlaps(const Box &o, int gap) const {
+        return x < o.x + o.w + gap && o.x < x + w + gap && y < o.y + o.h + gap && o.y < y + h + gap;
+    }
+};
+
+Box boxOf(Widget n) {
+    return {n->core.x, n->core.y, n->core.width + 2 * n->core.border_width,
+            n->core.height + 2 * n->core.border_width};
+}
+
+// The first managed parent of `node` by the arc store, or null.
+Widget shownParent(SgGraphData *d, Widget node, const std::unordered_set<Widget> &unplaced) {
+    auto it = d->byNode.find(node);
+    if (it == d->byNode.end())
+        return nullptr;
+    for (SgArc arc : it->second)
+        if (arc->to == node && arc->from != node && XtIsManaged(arc->from) && !unplaced.count(arc->from))
+            return arc->from;
+    return nullptr;
+}
+
+} // namespace
+
+void SgGraphManageNodesNearParents(Widget graph, WidgetList nodes, Cardinal count) {
+    SgGraphData *d = sggraph::data(graph);
+    if (!d || count == 0)
+        return;
+    const int gap = 16, rowGap = 48;
+    std::vector<Box> taken;
+    CompositePart &c = self(graph)->composite;
+    for (Cardinal i = 0; i < c.num_children; ++i)
+        if (XtIsManaged(c.children[i]))
+            taken.push_back(boxOf(c.children[i]));
+    std::unordered_set<Widget> unplaced(nodes, nodes + count);
+    std::vector<Widget> orphans;
+    int right = d->drawnWidth, bottom = d->drawnHeight;
+    // Parents first: a new node whose parent is new too waits until that parent has its place.
+    for (bool progress = true; progress && !unplaced.empty();) {
+        progress = false;
+        for (Cardinal i = 0; i < count; ++i) {
+            Widget n = nodes[i];
+            Widget parent = unplaced.count(n) ? shownParent(d, n, unplaced) : nullptr;
+            if (!parent)
+                continue;
+            Box p = boxOf(parent), b = boxOf(n);
+            // Rows below the parent, each tried from the parent's column outwards, left and right.
+            bool placed = false;
+            for (int row = 0; row < 8 && !placed; ++row) {
+                b.y = p.y + p.h + rowGap + row * (b.h + gap);
+                for (int k = 0; k < 40 && !placed; ++k) {
+                    int step = (k + 1) / 2 * (b.w + gap);
+                    b.x = std::max(0, p.x + (k % 2 ? step : -step));
+                    placed = std::none_of(taken.begin(), taken.end(), [&](const Box &t) { return b.overlaps(t, gap); });
+                }
+            }
+            if (!placed)
+                continue;
+            XtMoveWidget(n, clampCoordinate(b.x), clampCoordinate(b.y));
+            taken.push_back(b);
+            right = std::max(right, b.x + b.w + gap);
+            bottom = std::max(bottom, b.y + b.h + gap);
+            unplaced.erase(n);
+            progress = true;
+        }
+    }
+    for (Cardinal i = 0; i < count; ++i)
+        if (unplaced.count(nodes[i]))
+            orphans.push_back(nodes[i]);
+    // The rest in rows below everything.
+    int x = gap, top = bottom, rowHeight = 0;
+    for (Widget n : orphans) {
+        Box b = boxOf(n);
+        if (x > gap && x + b.w > 2000) {
+            x = gap;
+            top += rowHeight + gap;
+            rowHeight = 0;
+        }
+        XtMoveWidget(n, clampCoordinate(x), clampCoordinate(top));
+        right = std::max(right, x + b.w + gap);
+        bottom = std::max(bottom, top + b.h + gap);
+        x += b.w + gap;
+        rowHeight = std::max(rowHeight, b.h);
+    }
+    showNodes(graph, nodes, count);
+    nameNodeWindows(graph, std::vector<Widget>(nodes, nodes + count));
+    resizeToHold(graph, right, bottom);
+    sggraph::redraw(graph);
 }
 
 namespace {

@@ -62,6 +62,9 @@ struct SgGraphData {
     bool viewWatched = false; // the view's size changes reach the widget
     XtIntervalId fitTimer = 0; // a fitting to the view's new size is due
     std::unordered_set<Widget> namedNodes; // node windows that carry their node's name
+    double zoom = 1.0;                     // node places, routes and text, against the layout's
+    bool panning = false;                  // the middle button drags the drawing
+    int panX = 0, panY = 0;                // where the pointer was, on the screen
 };
 
 typedef struct {
@@ -114,5 +117,12 @@ bool isArc(SgGraphData *d, SgArc arc);
 // whole store, so it runs where the widget walks it anyway (layout, clearing), not per arc.
 void checkArcStore(const SgGraphData *d);
 void installNodeHandlers(Widget node);
+short clampCoordinate(double v);
+// Records the drawing's size and sizes the widget to hold it (and fill the view).
+void setDrawnSize(Widget graph, double width, double height);
+// Gives a new node the text size of the zoom (SgGraphView.cpp).
+void applyZoomFont(Widget graph, Widget node);
+// The wheel and middle-button gestures (SgGraphView.cpp); true when `event` was one.
+bool viewGesture(Widget graph, XEvent *event);
 void backgroundEvent(Widget graph, XtPointer, XEvent *event, Boolean *);
 } // namespace sggraph

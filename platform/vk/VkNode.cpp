@@ -8,15 +8,36 @@ VkNode::VkNode(const char *name, const char *label) : VkComponent(name), _label(
 
 VkNode::~VkNode() = default;
 
+std::string VkNode::shownText() const {
+    if (!_collapsed || _hidden == 0)
+        return _label;
+    return _label + "\n(+" + std::to_string(_hidden) + ")";
+}
+
+void VkNode::showText() {
+    if (!_baseWidget)
+        return;
+    unsigned char type = XmSTRING;
+    XtVaGetValues(_baseWidget, XmNlabelType, &type, nullptr);
+    if (type != XmSTRING)
+        return;
+    XmString text = XmStringGenerate(const_cast<char *>(shownText().c_str()), nullptr, XmCHARSET_TEXT, nullptr);
+    XtVaSetValues(_baseWidget, XmNlabelString, text, nullptr);
+    XmStringFree(text);
+}
+
 void VkNode::build(Widget parent) {
     if (_baseWidget || !parent)
         return;
-    XmString text = XmStringCreateLocalized(const_cast<char *>(_label.c_str()));
-    Arg args[3];
+    // Generated rather than made from a locale string: a line break in the text starts a new line.
+    XmString text = XmStringGenerate(const_cast<char *>(shownText().c_str()), nullptr, XmCHARSET_TEXT, nullptr);
+    Arg args[4];
     Cardinal n = 0;
     XtSetArg(args[n], XmNlabelString, text), ++n;
     XtSetArg(args[n], XmNuserData, static_cast<XtPointer>(this)), ++n;
     XtSetArg(args[n], XmNtraversalOn, False), ++n;
+    if (_hasBackground)
+        XtSetArg(args[n], XmNbackground, _background), ++n;
     _baseWidget = XtCreateWidget(_name.c_str(), xmPushButtonWidgetClass, parent, args, n);
     XmStringFree(text);
     installDestroyHandler();

@@ -85,7 +85,7 @@ TEST(EditorScreenshot, TheExampleSceneIsDrawnAsALayeredGraph) {
     delete window;
     VkDialogManager::setResponder(nullptr);
 
-    ASSERT_EQ(scene.width, 900);
+    ASSERT_EQ(scene.width, 1160); // the graph view and the side panel beside it
     ASSERT_EQ(scene.height, 700);
     // Below the menu bar the empty view has nothing dark; the scene fills its upper, middle and
     // lower layers (roots, objects, shapes and parts, materials and textures).
