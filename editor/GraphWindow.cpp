@@ -21,6 +21,11 @@ static constexpr char newArcTrace[] = "In newArcCallback";
 static constexpr char defaultActionTrace[] = "In defaultActionCallback";
 unsigned char GraphWindow::c256[256];
 
+XrmOptionDescRec GraphWindow::options[] = {
+    {const_cast<char *>("-quiet"), const_cast<char *>(".trace"), XrmoptionNoArg, const_cast<char *>("False")},
+};
+const int GraphWindow::numOptions = XtNumber(GraphWindow::options);
+
 VkMenuDesc GraphWindow::fileMenuPane[] = {
     {ACTION, "New", &forward<&GraphWindow::newMenu>},
     {ACTION, "Open", &forward<&GraphWindow::open>},
@@ -78,6 +83,14 @@ VkMenuDesc GraphWindow::convertMenuPane[] = {
 };
 
 GraphWindow::GraphWindow(const char *name) : VkWindow(name) {
+    // Quiet: the trace lines spread through the operations (and the reader's dump, which Open
+    // skips) go nowhere; diagnostics stay on standard error.
+    _trace = traceResource();
+    if (!_trace) {
+        std::fflush(stdout);
+        if (!std::freopen("/dev/null", "w", stdout))
+            std::fprintf(stderr, "tavoeditor: cannot silence standard output\n");
+    }
     addMenuPane("File", fileMenuPane);
     addMenuPane("Edit", editMenuPane);
     addMenuPane("View", viewMenuPane);
@@ -103,14 +116,7 @@ GraphWindow::GraphWindow(const char *name) : VkWindow(name) {
     _displayTexImg = displayTexImgResource();
     setTextureToggle(_displayTexImg);
     _showRecordNames = showRecordNamesResource();
-    // Quiet: the trace lines spread through the operations (and the reader's dump, which Open
-    // skips) go nowhere; diagnostics stay on standard error.
-    _trace = traceResource();
-    if (!_trace) {
-        std::fflush(stdout);
-        if (!std::freopen("/dev/null", "w", stdout))
-            std::fprintf(stderr, "tavoeditor: cannot silence standard output\n");
-    }
+
     setToggle("Show Record Names", _showRecordNames);
     make256table(theApplication->display(), c256);
     // Steps of tables edited before this window (another window, a test) are not this window's.

@@ -123,6 +123,11 @@ public:
     void remakeTexturePicture(unsigned texIndex);
     void remakeTexturePictures();
 
+    // The editor's command-line options, for the application object: -quiet sets the trace
+    // resource False (no trace and no dump on standard output).
+    static XrmOptionDescRec options[];
+    static const int numOptions;
+
     static VkMenuDesc fileMenuPane[];
     static VkMenuDesc editMenuPane[];
     static VkMenuDesc viewMenuPane[];

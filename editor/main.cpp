@@ -11,11 +11,7 @@ int main(int argc, char **argv) {
                           "  The scene graph editor; FILE, when given, is opened at start.\n"
                           "  -quiet: no trace and no dump on standard output.\n",
                           true);
-    // -quiet: no trace and no dump on standard output (the X resource "trace: False" does the same).
-    static XrmOptionDescRec options[] = {
-        {const_cast<char *>("-quiet"), const_cast<char *>(".trace"), XrmoptionNoArg, const_cast<char *>("False")},
-    };
-    VkApp *app = new VkApp("tavoeditor", &argc, argv, options, XtNumber(options));
+    VkApp *app = new VkApp("tavoeditor", &argc, argv, GraphWindow::options, GraphWindow::numOptions);
     GraphWindow *window = new GraphWindow("TAVOeditor");
     app->setVersionString("TAVOeditor Version1.12-beta3  1998/2/18");
     app->setBusyDialog(nullptr);
