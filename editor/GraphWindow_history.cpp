@@ -47,7 +47,8 @@ void GraphWindow::setAccelerators() {
         {"Child", "<Key>Down", "Down"},
         {"Previous Sibling", "<Key>Left", "Left"},
         {"Next Sibling", "<Key>Right", "Right"},
-        {"Zoom In", "Ctrl<Key>plus", "Ctrl++"},
+        // "+" is a shifted key on most keyboards: Ctrl and the "+" key give Ctrl+Shift+plus.
+        {"Zoom In", "Ctrl Shift<Key>plus", "Ctrl++"},
         {"Zoom Out", "Ctrl<Key>minus", "Ctrl+-"},
         {"Fit", "Ctrl<Key>0", "Ctrl+0"},
     };

@@ -93,6 +93,10 @@ void VkGraph::displayAll() {
         node->_visible = true;
         if (node->_collapsed)
             collapsed.push_back(node);
+        else if (node->_hidden != 0) {
+            node->_hidden = 0;
+            node->showText();
+        }
     }
     if (collapsed.empty())
         return;
@@ -121,11 +125,10 @@ void VkGraph::displayAll() {
     }
     for (VkNode *node : below)
         node->_visible = reached.count(node) > 0;
-    for (VkNode *node : _nodes) {
+    for (VkNode *node : collapsed) {
         int hidden = 0;
-        if (node->_collapsed)
-            for (VkNode *d : descendants(node))
-                hidden += !d->_visible;
+        for (VkNode *d : descendants(node))
+            hidden += !d->_visible;
         if (hidden != node->_hidden) {
             node->_hidden = hidden;
             node->showText();
