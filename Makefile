@@ -3,8 +3,9 @@
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all deps build build-asan run test test-unit test-asan clean
+.PHONY: all deps build build-asan run test test-unit test-asan install package clean
 
 all: build
 
@@ -30,6 +31,14 @@ test-asan: build-asan
 
 test: test-unit test-asan
 	@if [ -x scripts/test-extra.sh ]; then bash scripts/test-extra.sh; fi
+
+# Installs the programs, libraries, headers, manual pages and data under PREFIX (and DESTDIR).
+install: build
+	@cmake --install build --prefix $(PREFIX)
+
+# The Debian package of the kit, in build/: build/ovikit_VERSION_ARCH.deb.
+package: build
+	@cd build && cpack -G DEB
 
 clean:
 	rm -rf build build-asan

@@ -10,7 +10,12 @@
 #      model data, samples, data that no longer compresses, edge files): total sizes, -best speed;
 #   4. the default mode against the literal algorithm on one 24 MiB mixed file, whole programs
 #      side by side in one run (the literal one once: it takes about a minute), outputs compared;
-#   5. krimpa's time over gzip -6's on the whole corpus, one process per file for both.
+#   5. krimpa's time over gzip -6's on the whole corpus, one process per file for both;
+#   6. both modes on every class of input on its own (text, source code, model records, samples,
+#      random, long runs, mostly zero, zero runs, short repeats, window edge cases, and a 24 MiB
+#      mix weighted towards compressible data): the speed of each, the worst over them;
+#   7. the default mode against the literal algorithm on that compressible mix, whole programs.
+# The last line sums up 6 and 7: the worst class of each mode and the ratio on the mix.
 # Times are processor time (user + system), medians of RUNS runs: the machines are shared, and
 # processor time is far less disturbed by neighbours than the wall clock (also printed).
 # Usage: bench/krimpa.sh [build-dir]   (default build/; RUNS=5 by default)
@@ -27,6 +32,7 @@ bin=$build/bin
 work=$(mktemp -d /tmp/krimpa-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 "$bin/krimpa_corpus" "$work/corpus" "$work/worst" "$work/best" "$work/mixed24.bin"
+"$bin/krimpa_corpus" --classes "$work/classes"
 files=("$work"/corpus/*)
 corpus_bytes=$(cat "${files[@]}" | wc -c)
 echo "corpus: ${#files[@]} files, $corpus_bytes bytes"
@@ -93,3 +99,24 @@ echo "krimpa:  processor ${k_cpu} s, wall ${k_wall} s, output $k_size bytes"
 echo "gzip -6: processor ${g_cpu} s, wall ${g_wall} s, output $g_size bytes"
 awk -v k="$k_wall" -v g="$g_wall" 'BEGIN { printf "krimpa time over gzip -6 (wall): %.2f\n", k / g }'
 awk -v k="$k_cpu" -v g="$g_cpu" 'BEGIN { printf "krimpa time over gzip -6 (processor): %.2f (bar: at most 1.0)\n", k / g }'
+
+echo
+echo "== 6. both modes on every class of input, each file on its own (median of 3)"
+"$bin/krimpa_bench" classes 3 "$work"/classes/* | tee "$work/classes.txt"
+worst_default=$(awk '/^worst:/ { print $3 }' "$work/classes.txt")
+worst_best=$(awk '/^worst:/ { print $7 }' "$work/classes.txt")
+
+echo
+echo "== 7. default mode against the literal algorithm on the compressible mix, whole programs"
+mix="$work/classes/mix_compressible.bin"
+literal_cpu=$(cpu_time "$bin/krimpa_bench" literal "$mix" "$work/literal.szp")
+: >"$work/d.txt"
+for _ in $(seq "$runs"); do
+    cpu_time "$bin/krimpa" "$mix" >>"$work/d.txt"
+done
+default_cpu=$(median <"$work/d.txt")
+same=$(cmp -s "$work/literal.szp" "$work/classes/mix_compressible.szp" && echo identical || echo DIFFERENT)
+echo "literal algorithm: processor ${literal_cpu} s; krimpa: processor ${default_cpu} s (median of $runs); output $same"
+ratio=$(awk -v l="$literal_cpu" -v d="$default_cpu" 'BEGIN { printf "%.0f", l / d }')
+echo "goals: default at least 20 MB/s on every class and 50 x literal on the mix; -best at least 2 MB/s on every class"
+echo "krimpa: default $worst_default MB/s worst class, $ratio x literal on the compressible mix; -best $worst_best MB/s worst class"

@@ -4,6 +4,7 @@
 //   krimpa_bench fast RUNS FILE...         the fast matcher on whole files, nanoseconds per byte
 //   krimpa_bench best RUNS FILE...         -best against the default: sizes, -best speed; every
 //                                          -best output must decode and never be larger
+//   krimpa_bench classes RUNS FILE...      both modes on each file: MB/s, sizes, outputs checked
 //   krimpa_bench literal IN OUT            the whole program with the literal search instead of
 //                                          the fast matcher, to time side by side with krimpa
 // Times are medians of RUNS runs, in processor time.
@@ -131,6 +132,48 @@ int compare_best(int runs, int count, char **files) {
     return sound ? 0 : 1;
 }
 
+// Both modes on each file on its own: MB/s of the default and of -best (medians of RUNS), their
+// output sizes, every output decoded. Prints "worst: default D MB/s (FILE), -best B MB/s (FILE)"
+// over the files of 64 KB or more last.
+int time_classes(int runs, int count, char **files) {
+    double worst_default = 1e300, worst_best = 1e300;
+    std::string worst_default_name, worst_best_name;
+    bool sound = true;
+    std::printf("%-22s %10s %8s %12s %10s %10s\n", "class", "bytes", "ratio", "default MB/s", "-best MB/s",
+                "-best size");
+    for (int i = 0; i < count; i++) {
+        const Bytes in = load(files[i]);
+        Bytes plain, best;
+        const double tp = median_seconds(
+            runs, [&] { plain = krimpa::serialize(krimpa::compress_buffer(in.data(), in.size())); });
+        const double tb = median_seconds(
+            runs, [&] { best = krimpa::serialize(krimpa::compress_buffer_best(in.data(), in.size())); });
+        Bytes back1, back2;
+        std::string problem;
+        const bool ok = krimpa::decode_container(plain.data(), plain.size(), back1, problem) && back1 == in &&
+                        krimpa::decode_container(best.data(), best.size(), back2, problem) && back2 == in &&
+                        best.size() <= plain.size();
+        sound = sound && ok;
+        const double mp = double(in.size()) / 1e6 / tp, mb = double(in.size()) / 1e6 / tb;
+        std::printf("%-22s %10zu %8.3f %12.1f %10.2f %10zu%s\n", base_name(files[i]), in.size(),
+                    double(plain.size()) / double(in.size()), mp, mb, best.size(),
+                    ok ? "" : "  WRONG OUTPUT");
+        if (in.size() < 64 * 1024)
+            continue;
+        if (mp < worst_default) {
+            worst_default = mp;
+            worst_default_name = base_name(files[i]);
+        }
+        if (mb < worst_best) {
+            worst_best = mb;
+            worst_best_name = base_name(files[i]);
+        }
+    }
+    std::printf("worst: default %.1f MB/s (%s), -best %.2f MB/s (%s)\n", worst_default,
+                worst_default_name.c_str(), worst_best, worst_best_name.c_str());
+    return sound ? 0 : 1;
+}
+
 int literal_program(const char *in_path, const char *out_path) {
     const Bytes in = load(in_path);
     const Bytes out = krimpa::serialize(krimpa::compress_buffer_reference(in.data(), in.size()));
@@ -151,6 +194,8 @@ int main(int argc, char **argv) {
         return time_fast(std::atoi(argv[2]), argc - 3, argv + 3);
     if (mode == "best" && argc > 3)
         return compare_best(std::atoi(argv[2]), argc - 3, argv + 3);
+    if (mode == "classes" && argc > 3)
+        return time_classes(std::atoi(argv[2]), argc - 3, argv + 3);
     if (mode == "literal" && argc == 4)
         return literal_program(argv[2], argv[3]);
     std::fputs("krimpa_bench match BYTES RUNS FILE... | krimpa_bench fast RUNS FILE... |\n"

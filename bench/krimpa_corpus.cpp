@@ -10,6 +10,9 @@
 //                 few symbols);
 //   [big-file]:   one 24 MiB mixed file, 4 MiB of each corpus kind in turn, for the whole-program
 //                 speed figure.
+// krimpa_corpus --classes DIR writes instead one file per class of input (text, code, records,
+// samples, random, long runs, mostly zero, short repeats, window edges, ...) and a 24 MiB mix
+// weighted towards compressible data.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -216,6 +219,60 @@ Bytes run_lengths(Rng &rng, std::size_t size) {
     return out;
 }
 
+// Sparse tables: zeros with a lone non-zero byte every few dozen to few hundred positions, so that
+// nearly every position has thousands of zero-run candidates of different lengths.
+Bytes mostly_zero(Rng &rng, std::size_t size) {
+    Bytes out(size, 0);
+    for (std::size_t at = rng.below(64); at < size; at += 16 + rng.zipf(400))
+        out[at] = static_cast<std::uint8_t>(1 + rng.below(255));
+    return out;
+}
+
+// Long runs of one value (a few hundred to tens of thousands of bytes), the value changing
+// between runs: fills, cleared buffers, flat colour.
+Bytes long_runs(Rng &rng, std::size_t size) {
+    Bytes out;
+    while (out.size() < size)
+        out.insert(out.end(), 300 + rng.zipf(40000),
+                   static_cast<std::uint8_t>(rng.below(4) ? 0 : rng.next()));
+    out.resize(size);
+    return out;
+}
+
+// Short units (2 to 24 bytes) repeated a few to a few hundred times, with a changed byte now and
+// then: tiled patterns, unrolled tables, dithering.
+Bytes short_repeats(Rng &rng, std::size_t size) {
+    Bytes out;
+    while (out.size() < size) {
+        const Bytes unit = random_bytes(rng, 2 + rng.below(23));
+        for (std::size_t n = 3 + rng.zipf(300); n > 0 && out.size() < size; n--) {
+            out.insert(out.end(), unit.begin(), unit.end());
+            if (rng.below(40) == 0)
+                out.back() ^= static_cast<std::uint8_t>(1 + rng.below(255));
+        }
+    }
+    out.resize(size);
+    return out;
+}
+
+// Blocks repeated at distances around the window's length (4093 to 4099 bytes) with a byte
+// changed here and there, so the longest matches lie right at the window's edge or just beyond
+// it, and their lengths fall around the longest length.
+Bytes window_edges(Rng &rng, std::size_t size) {
+    Bytes out;
+    while (out.size() < size) {
+        const std::size_t period = 4093 + rng.below(7);
+        Bytes block = text(rng, period);
+        for (int copies = 2 + static_cast<int>(rng.below(4)); copies > 0; copies--) {
+            for (int k = 0; k < 8; k++)
+                block[rng.below(period)] = static_cast<std::uint8_t>(rng.next());
+            out.insert(out.end(), block.begin(), block.end());
+        }
+    }
+    out.resize(size);
+    return out;
+}
+
 bool write(const std::filesystem::path &path, const Bytes &data) {
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -264,9 +321,39 @@ std::vector<std::pair<std::filesystem::path, Bytes>> best_corpus(const std::file
     };
 }
 
+// One file per class of input for the speed of both modes on every class; the last is the mix
+// weighted towards compressible data on which the default mode is timed against the literal
+// algorithm.
+std::vector<std::pair<std::filesystem::path, Bytes>> class_files(const std::filesystem::path &dir) {
+    Rng rng{20261219};
+    constexpr std::size_t KiB = 1024;
+    std::vector<std::pair<std::filesystem::path, Bytes>> files = {
+        {dir / "text.txt", text(rng, MiB)},
+        {dir / "source.c", source(rng, MiB)},
+        {dir / "records.bin", records(rng, MiB)},
+        {dir / "samples.raw", samples(rng, MiB)},
+        {dir / "random.bin", random_bytes(rng, MiB)},
+        {dir / "long_runs.bin", long_runs(rng, MiB)},
+        {dir / "mostly_zero.bin", mostly_zero(rng, 400 * KiB)},
+        {dir / "zero_runs.bin", zero_runs(rng, MiB)},
+        {dir / "short_repeats.bin", short_repeats(rng, MiB)},
+        {dir / "window_edges.bin", window_edges(rng, MiB)},
+    };
+    Rng mix{20261220};
+    files.push_back(
+        {dir / "mix_compressible.bin",
+         concatenate({text(mix, 6 * MiB), source(mix, 6 * MiB), records(mix, 5 * MiB), samples(mix, 3 * MiB),
+                      zero_runs(mix, 2 * MiB), long_runs(mix, MiB), random_bytes(mix, MiB)})});
+    return files;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--classes") == 0) {
+        std::filesystem::create_directories(argv[2]);
+        return write_all(class_files(argv[2])) ? 0 : 1;
+    }
     if (argc < 3) {
         std::fputs("krimpa_corpus corpus-dir worst-dir [best-dir [big-file]]\n", stderr);
         return 1;

@@ -5,6 +5,8 @@
 #include "platform/vk/VkApp.h"
 
 int main(int argc, char **argv) {
+    if (cli::asks_for_version(argc, argv))
+        return cli::version("tavoeditor");
     // Answered before the display is opened, so it works without one.
     if (cli::asks_for_help(argc, argv))
         return cli::usage("usage: tavoeditor [-quiet] [FILE] [-screenshot PNG]\n"

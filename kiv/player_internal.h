@@ -5,6 +5,7 @@
 #include "kiv_layout.h"
 #include "ovi/memory.h"
 #include "ovi/os.h"
+#include "ovi/wave_record.h"
 
 extern "C" {
 
@@ -97,8 +98,12 @@ using kivlayout::kSongEnvelopes;
 using kivlayout::kSongOffsetWords;
 using kivlayout::kSongTracks;
 using kivlayout::kSongVolTracks;
-// Offsets in a wave record.
-constexpr u32 kWaveSample = 0, kWaveKind = 8, kWavePatched = 9, kWaveLoop = 12, kWaveBook = 16;
+// Fields of a wave record, which the bank's initialisation patches.
+using ovi::kWaveCodebook;
+using ovi::kWaveKind;
+using ovi::kWaveLoop;
+using ovi::kWavePatched;
+using ovi::kWaveSamples;
 
 // Channel i as a host record. The channel table was allocated from the audio heap and stays put, so
 // the pointer stays valid; the range is checked once per call.

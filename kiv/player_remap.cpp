@@ -44,15 +44,15 @@ void convertFineTune(u32 bank, s32 i) {
 void patchWave(u32 wave, u32 bank, u32 samples) {
     if (rd8(wave + kWavePatched) != 0)
         return;
-    u32 sample = rd32(wave + kWaveSample);
+    u32 sample = rd32(wave + kWaveSamples);
     if ((sample >> 24) != 0xFF)
-        wr32(wave + kWaveSample, sample + samples);
+        wr32(wave + kWaveSamples, sample + samples);
     ovi::wr8(wave + kWavePatched, 1);
     u32 loop = rd32(wave + kWaveLoop);
     if (loop != 0)
         wr32(wave + kWaveLoop, loop + bank);
-    if (rd8(wave + kWaveKind) == 0)
-        wr32(wave + kWaveBook, rd32(wave + kWaveBook) + bank);
+    if (rd8(wave + kWaveKind) == ovi::kWaveAdpcm)
+        wr32(wave + kWaveCodebook, rd32(wave + kWaveCodebook) + bank);
 }
 
 [[noreturn]] void zeroWaveEntry(u32 bank, s32 i, u32 entry) {

@@ -49,6 +49,13 @@ template <bool kShort, bool kLong>
         if constexpr (kLong)
             long_.prefetch(long_.hash(word));
         std::memcpy(&word, input_ + q, 8);
+        // Long-run positions are searched as runs. The short level sees every position first,
+        // in order, so it is the one that records the runs.
+        if (starts_long_run(word)) [[unlikely]] {
+            if (kShort)
+                note_run(q);
+            continue;
+        }
         if constexpr (kShort)
             short_.insert(static_cast<std::uint32_t>(q), short_.hash(word), w);
         if constexpr (kLong)
@@ -62,6 +69,90 @@ template <bool kShort, bool kLong>
             long_.insert(static_cast<std::uint32_t>(q), long_.hash(word), w);
     }
     from = q;
+}
+
+void FastMatcher::note_run(std::size_t q) {
+    if (q < recorded_to_)
+        return;
+    const std::uint8_t b = input_[q];
+    std::size_t e = q + kLongRun;
+    while (e < size_ && input_[e] == b)
+        e++;
+    std::vector<Run> &runs = runs_[b];
+    // Runs behind the window are dropped in bulk, so each list stays about a window long.
+    std::size_t &first = first_run_[b];
+    if (first >= 1024 && 2 * first >= runs.size()) {
+        runs.erase(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(first));
+        first = 0;
+    }
+    runs.push_back({static_cast<std::uint32_t>(q), static_cast<std::uint32_t>(e)});
+    recorded_to_ = e;
+}
+
+bool FastMatcher::first_long_run_position(std::size_t p, std::size_t &q) {
+    const std::uint8_t b = input_[p];
+    const std::vector<Run> &runs = runs_[b];
+    std::size_t &first = first_run_[b];
+    const std::size_t w = window_start(p);
+    // A run's long-run positions are [start, end - kLongRun]; windows only move forward.
+    while (first < runs.size() && runs[first].end < w + kLongRun)
+        first++;
+    if (first == runs.size())
+        return false;
+    q = std::max<std::size_t>(runs[first].start, w);
+    return q < p;
+}
+
+// See the class comment: each earlier long run of p's value offers its first position in the
+// window, matching the smaller of its run and r, and, when its run reaches r, the position whose
+// run is exactly r, which may match on past the run. p's own run offers its first position, whose
+// run is longer than p's. Only candidates reaching at_least count; the one byte past the best so
+// far turns most of them away before their bytes past the run are compared.
+bool FastMatcher::find_in_runs(std::size_t p, std::size_t r, std::size_t cap, std::size_t at_least,
+                               std::size_t &offset, std::size_t &length) {
+    assert(r >= kLongRun && r <= cap && at_least >= kMinMatch);
+    std::size_t q;
+    if (!first_long_run_position(p, q))
+        return false;
+    const std::vector<Run> &runs = runs_[input_[p]];
+    const std::size_t w = window_start(p);
+    std::size_t best = at_least - 1, at = 0;
+    for (std::size_t i = first_run_[input_[p]]; i < runs.size() && best < cap; i++) {
+        const std::size_t start = std::max<std::size_t>(runs[i].start, w), end = runs[i].end;
+        if (start >= p)
+            break;
+        if (end > p) { // p's own run
+            if (r > best) {
+                best = r;
+                at = start;
+            }
+            break;
+        }
+        const std::size_t n = end - start;
+        if (n < r) {
+            if (n > best) {
+                best = n;
+                at = start;
+            }
+            continue;
+        }
+        if (r > best) {
+            best = r;
+            at = start;
+        }
+        if (r < cap && input_[end + (best - r)] == input_[p + best]) {
+            const std::size_t longer = r + common_length(end, p + r, cap - r);
+            if (longer > best) {
+                best = longer;
+                at = end - r;
+            }
+        }
+    }
+    if (best >= at_least) {
+        offset = at;
+        length = best;
+    }
+    return true;
 }
 
 // Bytes in common at q and p, up to limit. Eight bytes at a time: q + limit <= p + limit <= size
@@ -111,23 +202,10 @@ bool FastMatcher::walk(WindowChains<K> &level, std::uint32_t h, std::size_t p, s
     }
 }
 
-void FastMatcher::find(std::size_t p, std::size_t &offset, std::size_t &length, std::size_t at_least) {
-    assert(at_least >= kMinMatch);
-    offset = 0;
-    length = 0;
-    // While the long level is current both levels have every position before the last search.
+[[gnu::always_inline]] inline void FastMatcher::find_in_chains(std::size_t p, std::uint64_t word,
+                                                               std::size_t cap, std::size_t at_least,
+                                                               std::size_t &offset, std::size_t &length) {
     const bool long_current = p < long_expires_;
-    if (long_current) {
-        assert(long_inserted_to_ == short_inserted_to_);
-        insert_up_to<true, true>(p, short_inserted_to_);
-        long_inserted_to_ = short_inserted_to_;
-    } else {
-        insert_up_to<true, false>(p, short_inserted_to_);
-    }
-    std::size_t cap = std::min(size_ - p, kMaxMatch);
-    if (cap < at_least)
-        return;
-    const std::uint64_t word = word_at(p);
     const std::uint32_t short_hash = short_.hash(word);
     // The next search is often at p + 1 (after a literal, or for the one-step look-ahead), and
     // inserts p first: the buckets both need are asked for now so that they are at hand by then.
@@ -177,6 +255,64 @@ void FastMatcher::find(std::size_t p, std::size_t &offset, std::size_t &length, 
     walk(short_, short_hash, p, cap, SIZE_MAX, best, offset);
     if (best >= at_least)
         length = best;
+}
+
+void FastMatcher::find(std::size_t p, std::size_t &offset, std::size_t &length, std::size_t at_least) {
+    assert(at_least >= kMinMatch);
+    offset = 0;
+    length = 0;
+    // While the long level is current both levels have every position before the last search.
+    const bool long_current = p < long_expires_;
+    if (long_current) {
+        assert(long_inserted_to_ == short_inserted_to_);
+        insert_up_to<true, true>(p, short_inserted_to_);
+        long_inserted_to_ = short_inserted_to_;
+    } else {
+        insert_up_to<true, false>(p, short_inserted_to_);
+    }
+    std::size_t cap = std::min(size_ - p, kMaxMatch);
+    if (cap < at_least)
+        return;
+    const std::uint64_t word = word_at(p);
+    // Most positions do not start with three equal bytes: only the chains can hold their matches.
+    if (!starts_run(word)) {
+        find_in_chains(p, word, cap, at_least, offset, length);
+        return;
+    }
+    if (p + kLongRun > size_ || !starts_long_run(word)) {
+        find_in_chains(p, word, cap, at_least, offset, length);
+        std::size_t r = 3;
+        while (r < kLongRun && r < cap && input_[p + r] == input_[p])
+            r++;
+        add_long_run_candidate(p, std::min(r, cap), at_least, offset, length);
+        return;
+    }
+    note_run(p);
+    const std::size_t r = std::min<std::size_t>(runs_[input_[p]].back().end - p, cap);
+    if (r >= kLongRun) {
+        // Any long-run candidate matches at least kLongRun bytes; positions in the chains, whose
+        // runs are shorter, cannot match more than their run.
+        if (find_in_runs(p, r, cap, at_least, offset, length))
+            return;
+        // No long-run position in the window: the chains hold every candidate.
+        find_in_chains(p, word, cap, at_least, offset, length);
+        return;
+    }
+    find_in_chains(p, word, cap, at_least, offset, length);
+    add_long_run_candidate(p, r, at_least, offset, length);
+}
+
+// A run r shorter than kLongRun matches every long-run position of its value by exactly r bytes,
+// and those positions are not in the chains: the farthest back of them competes with the chains'
+// match.
+void FastMatcher::add_long_run_candidate(std::size_t p, std::size_t r, std::size_t at_least,
+                                         std::size_t &offset, std::size_t &length) {
+    assert(r < kLongRun);
+    std::size_t q;
+    if (r >= at_least && r >= length && first_long_run_position(p, q) && (r > length || q < offset)) {
+        offset = q;
+        length = r;
+    }
 }
 
 } // namespace krimpa

@@ -130,6 +130,18 @@ private:
 // bucket once found too long to walk goes straight to the long level: walking the first dozen
 // of its entries again and again would mostly be thrown away.
 //
+// Long runs. A position whose first eight bytes are one value b has a run of 8 or more: every
+// match it has starts at a run position of the same value. Chains keyed on its bytes would hold
+// every such position of the window (thousands in padding or sparse tables) with matches that
+// differ only past the run, so these positions stay out of the chains and are kept as runs
+// instead. With R the length of p's run (capped at the longest match), a candidate q whose run is
+// longer than R matches exactly R bytes, one whose run is shorter matches its run's length, and
+// only one whose run is exactly R can match beyond it. In a maximal run [s, e) the positions from
+// s have runs e - s, e - s - 1, ...: the farthest back of its longest candidates is s (clipped to
+// the window) and its one position with a run of exactly R is e - R. A search from a long run thus
+// takes two candidates from each earlier long run of b in the window, oldest first. Positions
+// with shorter runs stay in the chains, where their keys still tell them apart.
+//
 // Positions passed to find() must not decrease.
 class FastMatcher {
 public:
@@ -149,6 +161,33 @@ private:
               std::size_t &best, std::size_t &offset);
     std::uint64_t word_at(std::size_t q) const;
     std::size_t common_length(std::size_t q, std::size_t p, std::size_t limit) const;
+    void find_in_chains(std::size_t p, std::uint64_t word, std::size_t cap, std::size_t at_least,
+                        std::size_t &offset, std::size_t &length);
+
+    // A run this long or longer from a position keeps the position out of the chains: exactly the
+    // positions whose eight-byte word is one byte value.
+    static constexpr std::size_t kLongRun = 8;
+    static bool starts_run(std::uint64_t word) {
+        if constexpr (std::endian::native == std::endian::little)
+            return ((word ^ (word >> 8)) & 0xFFFF) == 0;
+        else
+            return ((word ^ (word << 8)) >> 48) == 0;
+    }
+    static bool starts_long_run(std::uint64_t word) { return word == (word & 0xFF) * 0x0101010101010101ull; }
+    // Records the maximal run that long-run position q begins, unless a recorded run holds q.
+    void note_run(std::size_t q);
+    // The farthest-back long-run position of p's value in p's window: false when there is none.
+    bool first_long_run_position(std::size_t p, std::size_t &q);
+    // The longest match of p, whose run (capped at cap) is r >= kLongRun, among long-run
+    // positions, if it reaches at_least (length 0 otherwise); false when p's window has none.
+    bool find_in_runs(std::size_t p, std::size_t r, std::size_t cap, std::size_t at_least,
+                      std::size_t &offset, std::size_t &length);
+    void add_long_run_candidate(std::size_t p, std::size_t r, std::size_t at_least, std::size_t &offset,
+                                std::size_t &length);
+
+    struct Run {
+        std::uint32_t start, end; // [start, end): at least kLongRun bytes of one value
+    };
 
     const std::uint8_t *input_;
     std::size_t size_;
@@ -158,6 +197,11 @@ private:
     std::size_t long_inserted_to_ = 0;  // ... and below this in the 6-byte one
     std::size_t long_expires_ = 0;      // searches before this keep the 6-byte level current
     std::vector<bool> long_chain_;      // 3-byte buckets found too long since the level became current
+    // Each value's long runs in position order; those before first_run_ have no long-run
+    // position left in any later window.
+    std::vector<Run> runs_[256];
+    std::size_t first_run_[256] = {};
+    std::size_t recorded_to_ = 0; // end of the last run recorded
 };
 
 } // namespace krimpa

@@ -6,6 +6,7 @@
 #include "krimpa/file_io.h"
 #include "krimpa/optimal_parse.h"
 #include "platform/files/output_file.h"
+#include "platform/files/usage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -54,6 +55,14 @@ int run_best(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (cli::asks_for_version(argc, argv))
+        return cli::version("krimpa");
+    if (cli::asks_for_help(argc, argv))
+        return cli::usage("usage: krimpa [-best] FILE\n"
+                          "  Compresses FILE into a container beside it: the name up to its first '.'\n"
+                          "  with \".szp\" appended (music.bin becomes music.szp). Prints IN=size OUT=size.\n"
+                          "  -best  the smallest encoding instead of the quick one; both read back alike\n",
+                          true);
     // The option only ever comes first, so "krimpa FILE extra..." keeps ignoring what follows the
     // name, and a file called -best is still reachable as ./-best.
     if (argc > 1 && std::strcmp(argv[1], "-best") == 0)

@@ -37,32 +37,47 @@ struct Parse {
     std::vector<std::uint16_t> distance_minus_one; // of the longest match
 };
 
-// Phase 1: the longest match at every position, found with the program's matcher.
+// Phase 1: the longest match at every position, found with the program's matcher. A match of
+// length n at p leaves one of n - 1 at p + 1, at the same distance, so the search there only
+// asks for matches of at least n bytes: every shorter candidate is turned away by its first
+// test, which makes repetitive data, where matches are long, cheap. The distance of a longest
+// match is free here (a reference costs the same at any distance).
 void find_all_matches(const std::uint8_t *input, std::size_t size, Parse &parse) {
     parse.length.assign(size, 0);
     parse.distance_minus_one.assign(size, 0);
     FastMatcher matcher(input, size);
+    std::size_t left = 0, distance_minus_one = 0; // what the match at p - 1 leaves at p
     for (std::size_t p = 0; p < size; p++) {
         std::size_t offset, length;
-        matcher.find(p, offset, length);
-        if (length < kMinMatch)
+        matcher.find(p, offset, length, std::max(left + 1, kMinMatch));
+        if (length >= kMinMatch) {
+            distance_minus_one = p - offset - 1;
+        } else if (left >= kMinMatch) {
+            length = left;
+        } else {
+            left = 0;
             continue;
+        }
         parse.length[p] = static_cast<std::uint16_t>(length);
-        parse.distance_minus_one[p] = static_cast<std::uint16_t>(p - offset - 1);
+        parse.distance_minus_one[p] = static_cast<std::uint16_t>(distance_minus_one);
+        left = length - 1;
     }
 }
 
-// The cheapest of cost[q] over the long references' ends q in [p + 18, p + longest(p)], for p
-// falling one by one. Every q takes its turn at the left as p passes q - 18. The right end never
-// moves right between two positions whose longest match reaches 18: if a match at p' < p ran
-// past p's, its part from p on (at least 18 bytes whenever it ends beyond p + 17) would be a
-// longer match at p. Ends beyond it can therefore be dropped for good.
+// The cheapest of cost[q] over a range of references' ends [p + kFirst, p + min(longest(p),
+// kFirst + kReach - 1)], for p falling one by one; used twice, for the short references (3 to 17
+// bytes) and for the long ones (18 to 273). Every q takes its turn at the left as p passes
+// q - kFirst. For the long ones the right end never moves right between two positions whose
+// longest match reaches 18: if a match at p' < p ran past p's, its part from p on (at least 18
+// bytes whenever it ends beyond p + 17) would be a longer match at p. Ends beyond it can therefore
+// be dropped for good. The short ones are asked only where the longest match reaches 17, so their
+// right end is always p + 17 and falls with p.
 //
 // Invariant: the queue holds ends in decreasing order from back (right) to front (left) with
 // costs that never fall from back to front (compared as in cheaper()); an end is dropped when a
 // newer one to its left costs strictly less, so among equal costs the longest reference stays at
 // the back, where the cheapest one is.
-class LongReferenceEnds {
+template <std::size_t kReach> class CheapestEnds {
 public:
     void add(std::size_t q, const std::vector<std::uint32_t> &cost) {
         while (count_ > 0 && cheaper(cost[q], cost[ring_[front_]]))
@@ -70,10 +85,10 @@ public:
         front_ = (front_ - 1) & kMask;
         ring_[front_] = static_cast<std::uint32_t>(q);
         count_++;
-        // Where no long match was asked for, ends pile up; none beyond p + 273 is ever wanted.
-        while (ring_[back()] >= q + kLongestReach)
+        // Where no match this long was asked for, ends pile up; none beyond the reach is wanted.
+        while (ring_[back()] >= q + kReach)
             count_--;
-        assert(count_ <= kLongestReach);
+        assert(count_ <= kReach);
     }
 
     // The cheapest end up to `last`, which must not exceed the last of the previous call.
@@ -85,8 +100,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kLongestReach = kMaxMatch - kLongestShortReference;
-    static constexpr std::size_t kMask = 511; // a power of two above kLongestReach
+    static constexpr std::size_t kMask = std::bit_ceil(kReach + 1) - 1;
     std::size_t back() const { return (front_ + count_ - 1) & kMask; }
     void drop_front() {
         front_ = (front_ + 1) & kMask;
@@ -103,18 +117,29 @@ private:
 void choose_items(std::size_t size, Parse &parse) {
     std::vector<std::uint32_t> cost(size + 1);
     cost[size] = 0;
-    LongReferenceEnds long_ends;
+    CheapestEnds<kLongestShortReference - kMinMatch + 1> short_ends;
+    CheapestEnds<kMaxMatch - kLongestShortReference> long_ends;
     for (std::size_t p = size; p-- > 0;) {
+        if (p + kMinMatch <= size)
+            short_ends.add(p + kMinMatch, cost);
         if (p + kLongestShortReference + 1 <= size)
             long_ends.add(p + kLongestShortReference + 1, cost);
         std::uint32_t best = cost[p + 1] + kLiteralBits;
         std::size_t take = 1;
         const std::size_t longest = parse.length[p];
-        const std::size_t short_end = std::min(longest, kLongestShortReference);
-        for (std::size_t n = kMinMatch; n <= short_end; n++) {
-            if (not_dearer(cost[p + n] + kShortReferenceBits, best)) {
-                best = cost[p + n] + kShortReferenceBits;
-                take = n;
+        if (longest >= kLongestShortReference) {
+            // Every short length is possible: the queue has the cheapest, the longest on ties.
+            const std::size_t end = short_ends.cheapest(p + kLongestShortReference);
+            if (not_dearer(cost[end] + kShortReferenceBits, best)) {
+                best = cost[end] + kShortReferenceBits;
+                take = end - p;
+            }
+        } else {
+            for (std::size_t n = kMinMatch; n <= longest; n++) {
+                if (not_dearer(cost[p + n] + kShortReferenceBits, best)) {
+                    best = cost[p + n] + kShortReferenceBits;
+                    take = n;
+                }
             }
         }
         if (longest > kLongestShortReference) {

@@ -3,6 +3,7 @@
 #include "krimpa/decoder.h"
 #include "krimpa/file_io.h"
 #include "platform/files/output_file.h"
+#include "platform/files/usage.h"
 
 #include <cstdio>
 
@@ -47,5 +48,12 @@ int run(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (cli::asks_for_version(argc, argv))
+        return cli::version("unkrimpa");
+    if (cli::asks_for_help(argc, argv))
+        return cli::usage("usage: unkrimpa FILE\n"
+                          "  Decompresses the container FILE into a file beside it with the extension\n"
+                          "  \".bin\"; an existing file of that name is never overwritten.\n",
+                          true);
     return krimpa::run_main(argc, argv, run);
 }

@@ -598,21 +598,20 @@ private:
     // Follows the commands that change what the next notes carry.
     void modeChange(const Command &c, const std::vector<Token> &tokens, size_t first) {
         Section &s = *section_;
-        switch (c.byte) {
-        case 0x99:
+        switch (c.mode) {
+        case NoteMode::VelocityOn:
             s.velocityInData = true;
             break;
-        case 0x9A:
-        case 0x9B:
+        case NoteMode::VelocityOff:
             s.velocityInData = false;
             break;
-        case 0x8B:
+        case NoteMode::FixedLength:
             s.fixedLength = static_cast<unsigned>(*number(tokens[first].text));
             break;
-        case 0x8C:
+        case NoteMode::LengthOnce:
             s.lengthOnce = true;
             break;
-        default:
+        case NoteMode::None:
             break;
         }
     }

@@ -7,6 +7,7 @@ namespace music {
 
 const std::vector<Command> &commandTable() {
     using enum Operand;
+    using enum NoteMode;
     static const std::vector<Command> table = {
         {"stop", 0x80, {}},
         {"wave", 0x81, {Count}},
@@ -19,8 +20,8 @@ const std::vector<Command> &commandTable() {
         {"vibup", 0x88, {U8, U8, U8}},
         {"vibdown", 0x89, {U8, U8, U8}},
         {"viboff", 0x8A, {}},
-        {"length", 0x8B, {Count}},
-        {"ignore", 0x8C, {}},
+        {"length", 0x8B, {Count}, FixedLength},
+        {"ignore", 0x8C, {}, LengthOnce},
         {"trans", 0x8D, {S8}},
         {"ignore_trans", 0x8E, {}},
         {"distort", 0x8F, {S8}},
@@ -33,9 +34,9 @@ const std::vector<Command> &commandTable() {
         {"next", 0x96, {}},
         {"wobble", 0x97, {S8, U8, U8}},
         {"wobbleoff", 0x98, {}},
-        {"velon", 0x99, {}},
-        {"veloff", 0x9A, {}},
-        {"velocity", 0x9B, {U8}},
+        {"velon", 0x99, {}, VelocityOn},
+        {"veloff", 0x9A, {}, VelocityOff},
+        {"velocity", 0x9B, {U8}, VelocityOff},
         {"pan", 0x9C, {U8}},
         {"stereo", 0x9D, {U8, U8}},
         {"drums", 0x9E, {DrumMap}},

@@ -250,13 +250,11 @@ private:
         item.text = text;
         item.isGoto = op == 0xA1;
         items.push_back(item);
-        if (op == 0x99)
-            m.velocity = true;
-        if (op == 0x9A || op == 0x9B)
-            m.velocity = false;
-        if (op == 0x8B)
+        if (c.mode == NoteMode::VelocityOn || c.mode == NoteMode::VelocityOff)
+            m.velocity = c.mode == NoteMode::VelocityOn;
+        if (c.mode == NoteMode::FixedLength)
             m.fixed = count(p + 1, end)->first;
-        if (op == 0x8C)
+        if (c.mode == NoteMode::LengthOnce)
             m.once = true;
         return q;
     }

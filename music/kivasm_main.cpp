@@ -1,6 +1,7 @@
 // kivasm: assembles a song or effect source into its binary block, or (-d) disassembles one.
 #include "music/asm.h"
 #include "music/files.h"
+#include "platform/files/usage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,8 @@ std::string disassembleBlock(const std::vector<std::uint8_t> &block, music::Bloc
 } // namespace
 
 int main(int argc, char **argv) {
+    if (cli::asks_for_version(argc, argv))
+        return cli::version("kivasm");
     bool disassemble = false;
     int forced = -1; // -1 guess, else a music::BlockKind
     std::string input, output;

@@ -1,6 +1,7 @@
 // kivbank: builds a pointer bank and its sample data block from a manifest of WAV files.
 #include "music/bank.h"
 #include "music/files.h"
+#include "platform/files/usage.h"
 
 #include <cstdio>
 #include <string>
@@ -30,6 +31,8 @@ std::string defaultSamples(const std::string &bank) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (cli::asks_for_version(argc, argv))
+        return cli::version("kivbank");
     std::string manifest, bank, samples;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];

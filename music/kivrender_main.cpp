@@ -3,6 +3,7 @@
 #include "music/files.h"
 #include "music/render.h"
 #include "music/wav.h"
+#include "platform/files/usage.h"
 
 #include "ovi/memory.h"
 
@@ -47,6 +48,8 @@ bool number(const std::string &text, double lo, double hi, double &out) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (cli::asks_for_version(argc, argv))
+        return cli::version("kivrender");
     music::RenderOptions o;
     std::string output;
     bool traceOnly = false;

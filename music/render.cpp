@@ -185,39 +185,9 @@ u64 frameLimit(const RenderOptions &o) {
     return static_cast<u64>(std::ceil(seconds * 1e6 / us));
 }
 
-std::string traceLine(const ovi::SynCall &c, u32 bank) {
-    char text[128];
-    long long frame = static_cast<long long>(c.frame) - 1;
-    switch (c.op) {
-    case ovi::SynOp::StartVoice:
-        std::snprintf(text, sizeof text, "%lld start %d 0x%x\n", frame, c.voice,
-                      static_cast<u32>(c.a) - bank);
-        break;
-    case ovi::SynOp::StopVoice:
-        std::snprintf(text, sizeof text, "%lld stop %d\n", frame, c.voice);
-        break;
-    case ovi::SynOp::SetVol:
-        std::snprintf(text, sizeof text, "%lld vol %d %d %d\n", frame, c.voice, c.a, c.b);
-        break;
-    case ovi::SynOp::SetPan:
-        std::snprintf(text, sizeof text, "%lld pan %d %d\n", frame, c.voice, c.a);
-        break;
-    case ovi::SynOp::SetPitch:
-        std::snprintf(text, sizeof text, "%lld pitch %d %.9g\n", frame, c.voice,
-                      static_cast<double>(c.ratio));
-        break;
-    case ovi::SynOp::SetFXMix:
-        std::snprintf(text, sizeof text, "%lld fxmix %d %d\n", frame, c.voice, c.a);
-        break;
-    default:
-        return "";
-    }
-    return text;
-}
-
 void flushTrace(std::FILE *out, u32 bank) {
     for (const ovi::SynCall &c : auGlobal.log) {
-        std::string line = traceLine(c, bank);
+        std::string line = c.traceText(bank);
         if (!line.empty() && std::fputs(line.c_str(), out) < 0)
             throw ToolError(std::string("standard output: cannot write: ") + std::strerror(errno));
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -172,4 +173,47 @@ int check_plain_list(TavoReader &rd, u32 size, const PlainList &pl, H0 &h0, std:
                                      h.korvane_extension_block_size, h.user_extension_block_size);
     }
     return 0;
+}
+
+// Reads `count` records of `record_size` bytes into `slots`. A slot is a union of the records an item
+// may hold, as large as the largest; each record fills the start of its own slot. The guard is the
+// records' size in the file, not the slots': a well-formed list of the smaller records must not be
+// refused for the slots' extra room. A record size of 0 (a type without records) reads nothing.
+template <class Slot>
+void read_slotted_records(TavoReader &rd, u32 list_size, u32 record_size, u32 count, const char *list_name,
+                          std::vector<Slot> &slots) {
+    if (record_size == 0)
+        return;
+    safe_malloc(rd, record_size, list_size, count, list_name, rd.list());
+    rd.need(std::uint64_t(count) * record_size);
+    slots.resize(count);
+    for (Slot &slot : slots)
+        rd.record(slot, record_size);
+}
+
+// How the warnings name an item whose records follow its 48-byte header and its records
+// ("AnimGroup", "Anim"), and the bytes its size must hold for each record.
+struct SlottedItem {
+    const char *item;
+    const char *record;
+    u32 per_record;
+};
+
+// The checks of such an item: its size holds at least the header, `per_record` bytes a record and
+// its blocks; every record's tag (tag_of(slot)) is the item's kind tag with its type, plus one.
+template <class Slot, class TagOf>
+void print_slotted_checks(DumpOut &out, const SlottedItem &si, u32 i, u32 item_size, u32 num, u32 k_len,
+                          u32 u_len, u32 type, u32 item_tag, const std::vector<Slot> &slots, TagOf tag_of) {
+    const std::uint64_t least = 48 + si.per_record * std::uint64_t(num) + k_len + u_len;
+    if (item_size < least) {
+        out.printf("###### Warning!! ######:(%s %d)Some of number/size is incorrect. ", si.item, int(i));
+        out.printf("%d < %d + %d* %d\n", int(item_size), 48, int(si.per_record), int(num));
+    }
+    const u32 expected = (type | item_tag) + 1;
+    for (u32 j = 0; j < slots.size(); ++j) {
+        const u32 tag = tag_of(slots[j]);
+        if (tag != expected)
+            out.printf("###### Warning!! #####:(%s %d:%s %d)irregular tag. type = %0#10x, tag = %0#10x\n",
+                       si.item, int(i), si.record, int(j), type, tag);
+    }
 }

@@ -26,17 +26,7 @@ const ListTexts anim_texts = {
 bool read_group(TavoReader &rd, u32 size, AnimGroup &g) {
     rd.record(g.h);
     checktag(rd, g.h.anim_group_tag, ANIM_GROUP_TAG);
-    u32 rec = anim_record_size(g.h.anim_type);
-    if (rec != 0) {
-        // Guarded by the records' size in the file, not by the 64-byte slot: a well-formed list of
-        // full frame or billboard records must not be refused for the slot's extra room.
-        u32 n = g.h.anim_num;
-        safe_malloc(rd, rec, size, n, anim_texts.name, rd.list());
-        rd.need(std::uint64_t(n) * rec);
-        g.Anim.resize(n);
-        for (ANIM_TYPE_S &slot : g.Anim)
-            rd.record(slot, rec);
-    }
+    read_slotted_records(rd, size, anim_record_size(g.h.anim_type), g.h.anim_num, anim_texts.name, g.Anim);
     read_blocks(rd, g.h.korvane_extension_block_size, g.h.user_extension_block_size, g.k_ext, g.u_ext);
     return true;
 }
@@ -135,20 +125,9 @@ void print_group(DumpOut &out, u32 i, const AnimGroup &g, u32 list_size) {
 
 void print_group_checks(DumpOut &out, u32 i, const AnimGroup &g) {
     const AnimGroupHeader &h = g.h;
-    std::uint64_t least =
-        48 + 20 * std::uint64_t(h.anim_num) + h.korvane_extension_block_size + h.user_extension_block_size;
-    if (h.anim_group_size < least) {
-        out.printf("###### Warning!! ######:(AnimGroup %d)Some of number/size is incorrect. ", int(i));
-        out.printf("%d < %d + %d* %d\n", int(h.anim_group_size), 48, 20, int(h.anim_num));
-    }
-    u32 expected = (h.anim_type | ANIM_GROUP_TAG) + 1;
-    for (u32 l = 0; l < g.Anim.size(); ++l) {
-        u32 tag = g.Anim[l].static_anim.anim_tag;
-        if (tag != expected)
-            out.printf(
-                "###### Warning!! #####:(AnimGroup %d:Anim %d)irregular tag. type = %0#10x, tag = %0#10x\n",
-                int(i), int(l), h.anim_type, tag);
-    }
+    print_slotted_checks(out, {"AnimGroup", "Anim", smallest_anim_record}, i, h.anim_group_size, h.anim_num,
+                         h.korvane_extension_block_size, h.user_extension_block_size, h.anim_type,
+                         ANIM_GROUP_TAG, g.Anim, [](const ANIM_TYPE_S &r) { return r.static_anim.anim_tag; });
 }
 
 } // namespace

@@ -24,17 +24,8 @@ const ListTexts light_texts = {
 void read_light(TavoReader &rd, u32 size, Light_area &l) {
     rd.record(l.h);
     checktag(rd, l.h.light_tag, LIGHT_TAG);
-    u32 rec = light_record_size(l.h.light_type);
-    if (rec != 0) {
-        // Guarded by the records' size in the file, not by the 44-byte slot: a well-formed list of
-        // directional lights must not be refused for the slot's extra room.
-        u32 n = l.h.dir_light_num;
-        safe_malloc(rd, rec, size, n, light_texts.name, rd.list());
-        rd.need(std::uint64_t(n) * rec);
-        l.DirLight.resize(n);
-        for (LIGHT_TYPE_S &slot : l.DirLight)
-            rd.record(slot, rec);
-    }
+    read_slotted_records(rd, size, light_record_size(l.h.light_type), l.h.dir_light_num, light_texts.name,
+                         l.DirLight);
     read_blocks(rd, l.h.korvane_extension_block_size, l.h.user_extension_block_size, l.k_ext, l.u_ext);
 }
 
@@ -86,20 +77,9 @@ void print_light(DumpOut &out, u32 i, const Light_area &l) {
 
 void print_light_checks(DumpOut &out, u32 i, const Light_area &l) {
     const LightHeader &h = l.h;
-    std::uint64_t least = 48 + 4 * std::uint64_t(h.dir_light_num) + h.korvane_extension_block_size +
-                          h.user_extension_block_size;
-    if (h.light_size < least) {
-        out.printf("###### Warning!! ######:(Light %d)Some of number/size is incorrect. ", int(i));
-        out.printf("%d < %d + %d* %d\n", int(h.light_size), 48, 4, int(h.dir_light_num));
-    }
-    u32 expected = (h.light_type | LIGHT_TAG) + 1;
-    for (u32 j = 0; j < l.DirLight.size(); ++j) {
-        u32 tag = l.DirLight[j].dir.dir_light_tag;
-        if (tag != expected)
-            out.printf(
-                "###### Warning!! #####:(Light %d:Light %d)irregular tag. type = %0#10x, tag = %0#10x\n",
-                int(i), int(j), h.light_type, tag);
-    }
+    print_slotted_checks(out, {"Light", "Light", 4}, i, h.light_size, h.dir_light_num,
+                         h.korvane_extension_block_size, h.user_extension_block_size, h.light_type, LIGHT_TAG,
+                         l.DirLight, [](const LIGHT_TYPE_S &r) { return r.dir.dir_light_tag; });
 }
 
 } // namespace

@@ -18,6 +18,8 @@ int usage(bool asked) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (cli::asks_for_version(argc, argv))
+        return cli::version("tavodump");
     if (wants_usage(argc, argv, 1, 2))
         return usage(cli::asks_for_help(argc, argv));
     buffer_stdout();

@@ -69,6 +69,8 @@ std::string edit_text(char *const *words, int count) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (cli::asks_for_version(argc, argv))
+        return cli::version("tavoedit");
     if (cli::asks_for_help(argc, argv))
         return cli::usage(usage_text, true);
     if (argc < 3)
@@ -103,7 +105,8 @@ int main(int argc, char **argv) {
         const EditCommand *c = find_edit(argv[i]);
         std::string reason = c->run(argv + i + 1);
         if (!reason.empty()) {
-            std::fprintf(stderr, "tavoedit: %s: %s\n", edit_text(argv + i, 1 + c->args).c_str(), reason.c_str());
+            std::fprintf(stderr, "tavoedit: %s: %s\n", edit_text(argv + i, 1 + c->args).c_str(),
+                         reason.c_str());
             return 1;
         }
         i += 1 + c->args;

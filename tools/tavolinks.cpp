@@ -19,6 +19,8 @@ int usage(bool asked) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (cli::asks_for_version(argc, argv))
+        return cli::version("tavolinks");
     if (wants_usage(argc, argv, 1, 1))
         return usage(cli::asks_for_help(argc, argv));
     buffer_stdout();

@@ -1,7 +1,10 @@
 // The usage convention every program of the kit keeps: asked for with -h or --help, the usage goes
 // to standard output and the program succeeds; after a wrong command line it goes to standard
-// error with status 2, so a script can tell a mistake from a request.
+// error with status 2, so a script can tell a mistake from a request. --version prints the kit's
+// version in the "PROGRAM (PACKAGE) VERSION" form that manual page makers and packagers read.
 #pragma once
+
+#include "platform/files/version.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +21,18 @@ inline bool asks_for_help(int argc, char **argv) {
 inline int usage(const char *text, bool asked) {
     std::fputs(text, asked ? stdout : stderr);
     return asked ? 0 : 2;
+}
+
+// True when the first argument asks for the version. Like --help it is taken only in first place.
+inline bool asks_for_version(int argc, char **argv) {
+    return argc > 1 && std::strcmp(argv[1], "--version") == 0;
+}
+
+// Prints "PROGRAM (PACKAGE) VERSION" on standard output and returns the exit status. Every program
+// of the kit prints the same version: there is one, the project's.
+inline int version(const char *program) {
+    std::printf("%s (%s) %s\n", program, OVI_KIT_NAME, OVI_KIT_VERSION);
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 } // namespace cli

@@ -35,7 +35,8 @@ struct Options {
     double layerGap = 60; // vertical space between layers
     double margin = 10;   // around the whole drawing
     double maxWidth = 0;  // > 0: a layer wider than this is folded into several rows
-    int sweeps = 4;       // crossing reduction gives up after this many sweeps without gain
+    int sweeps = 4;       // crossing reduction gives up after this many rounds (a median sweep and
+                          // its transpositions) that gain almost nothing; big graphs get fewer rounds
 };
 
 struct Result {
@@ -50,8 +51,9 @@ struct Result {
 
 Result layout(const Graph &graph, const Options &options = {});
 
-// Places the descendants of `root` below it (by the arcs) with the same method, keeping `root`
-// at `rootPosition`; other nodes keep `position`. Nodes that would then overlap are pushed apart.
+// Places the descendants of `root` below it (by the arcs) with the same method, laid out on their
+// own and moved so that `root` stays where `position` has it; every other node keeps its position.
+// Nothing is pushed apart: a subtree may come to overlap the nodes around it (anyOverlap tells).
 void layoutSubtree(const Graph &graph, int root, std::vector<Point> &position, const Options &options = {});
 
 // Number of pairs of arc segments that cross (paths as polylines; arcs that share an end node

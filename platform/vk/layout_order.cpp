@@ -3,6 +3,7 @@
 #include "platform/vk/layout_internal.h"
 
 #include <algorithm>
+#include <cassert>
 #include <numeric>
 #include <random>
 
@@ -107,6 +108,30 @@ long crossings(const Layered &g, Scratch &s) {
     return total;
 }
 
+// Crossings of the edges of row l with both its neighbour rows: all that reordering row l changes.
+[[maybe_unused]] long crossingsAround(const Layered &g, std::size_t l, Scratch &s) {
+    long total = 0;
+    if (l > 0)
+        total += crossingsBelow(g, l - 1, s.ends, s.tree);
+    if (l + 1 < g.rows.size())
+        total += crossingsBelow(g, l, s.ends, s.tree);
+    return total;
+}
+
+// The order invariant that every step keeps: each row holds the nodes of its layer, each exactly
+// once, and `pos` gives every node's place in its row.
+[[maybe_unused]] bool orderHolds(const Layered &g) {
+    std::size_t placed = 0;
+    for (std::size_t l = 0; l < g.rows.size(); ++l)
+        for (std::size_t i = 0; i < g.rows[l].size(); ++i) {
+            const Node v = g.rows[l][i];
+            if (v >= g.size() || g.layer[v] != static_cast<int>(l) || g.pos[v] != i)
+                return false;
+            ++placed;
+        }
+    return placed == g.size();
+}
+
 // Reorders one layer by the median of each node's neighbour positions in the fixed layer. A node
 // without neighbours there keeps its slot; the others are sorted into the remaining slots
 // (mixing their own positions in as keys would scatter them at random). With `reverseTies`,
@@ -184,6 +209,9 @@ bool siftLayer(Layered &g, std::size_t l, Scratch &s) {
     auto &row = g.rows[l];
     if (row.size() < 2)
         return false;
+#ifndef NDEBUG
+    const long crossingsBefore = crossingsAround(g, l, s);
+#endif
     const RowPositions &at = s.at;
     s.at.take(g, row);
     // entry[k]: the entry of `at` for the node now k-th in the row.
@@ -227,6 +255,8 @@ bool siftLayer(Layered &g, std::size_t l, Scratch &s) {
     }
     if (improved)
         g.renumber(l);
+    assert(crossingsAround(g, l, s) <= crossingsBefore && "sifting never adds crossings");
+    assert(orderHolds(g));
     return improved;
 }
 
@@ -286,6 +316,7 @@ long improveOrder(Layered &g, int patience, Scratch &s) {
         }
     }
     restore(g, bestRows);
+    assert(crossings(g, s) == best && "the order kept is the best one seen");
     return best;
 }
 
@@ -384,7 +415,10 @@ void reduceCrossings(Layered &g, int patience) {
         keepBest(improveOrder(g, patience, s));
     }
     restore(g, bestRows);
-    siftRows(g, best, s);
+    assert(crossings(g, s) == best && "the order kept is the best one seen");
+    [[maybe_unused]] const long sifted = siftRows(g, best, s);
+    assert(sifted <= best && "sifting never adds crossings");
+    assert(orderHolds(g));
 }
 
 } // namespace vklayout::detail

@@ -2,8 +2,10 @@
 
 #include "tavo/tables.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -196,35 +198,62 @@ constexpr TavoField env_fields[] = {
 
 #undef FIELD
 
-constexpr TavoKind kinds[] = {
-    {"scene", SCENE_HEADER_TAG, TavoKindId::scene, "Scene", scene_fields},
-    {"obj", OBJ_TAG, TavoKindId::obj, "Obj", obj_fields},
-    {"shape", SHAPE_TAG, TavoKindId::shape, "Shape", shape_fields},
-    {"part", PART_TAG, TavoKindId::part, "Part", part_fields},
-    {"mat", MAT_TAG, TavoKindId::mat, "Mat", mat_fields},
-    {"tex", TEX_TAG, TavoKindId::tex, "Tex", tex_fields},
-    {"anim", ANIM_GROUP_TAG, TavoKindId::anim, "Anim", anim_fields},
-    {"cam", CAM_TAG, TavoKindId::cam, "Cam", cam_fields},
-    {"light", LIGHT_TAG, TavoKindId::light, "Light", light_fields},
-    {"env", ENV_TAG, TavoKindId::env, "Env", env_fields},
+// The records of an item list: `items` in the tables, with the list's item size table `sizes` in its
+// header `head`, and the list's bytes kept as read in `list`.
+template <auto items, auto list, auto head, auto sizes> struct ItemRecords {
+    static std::size_t count(const TavoTables &t) {
+        return std::min((t.*items).size(), ((t.*head).*sizes).size());
+    }
+    static const UnreadBytes &unread(const TavoTables &t) { return (t.*list).unread; }
+    static u32 *words(TavoTables &t, u32 index) {
+        auto &h = (t.*items)[index].h;
+        static_assert(sizeof h % 4 == 0);
+        return reinterpret_cast<u32 *>(&h);
+    }
+    static constexpr std::size_t word_count = sizeof((TavoTables{}.*items)[0].h) / 4;
+    static constexpr TavoKindRecords records{count, unread, words, word_count};
 };
 
-// The fixed part of item `index` of `items`, unless the index is beyond the table or the list
-// was kept as raw bytes.
-template <class Item>
-RecordWords item_words(std::vector<Item> &items, const UnreadBytes &unread, u32 index, std::string &reason) {
-    if (!unread.whole.empty()) {
-        reason = "its list was damaged and is kept as read; it cannot be changed";
-        return {};
-    }
-    if (index >= items.size()) {
-        reason = "there is no record " + std::to_string(index) + " (the table holds " +
-                 std::to_string(items.size()) + ")";
-        return {};
-    }
-    static_assert(sizeof(items[index].h) % 4 == 0);
-    return {reinterpret_cast<u32 *>(&items[index].h), sizeof(items[index].h) / 4};
+// clang-format off
+#define ITEMS(items, list, head, sizes) \
+    ItemRecords<&TavoTables::items, &TavoTables::list, &TavoTables::head, \
+                &decltype(TavoTables::head)::sizes>::records
+// clang-format on
+
+constexpr TavoKindRecords scene_records{
+    [](const TavoTables &t) -> std::size_t { return t.fh.scene_list_num != 0 ? 1 : 0; },
+    [](const TavoTables &t) -> const UnreadBytes & { return t.scenel.unread; },
+    [](TavoTables &t, u32) { return reinterpret_cast<u32 *>(&t.sh); },
+    sizeof(Scene_header) / 4,
+};
+
+// In TavoKindId order: kind_of(id) is kinds[id].
+constexpr TavoKind kinds[] = {
+    {"scene", SCENE_HEADER_TAG, TavoKindId::scene, "Scene", "scene", scene_fields, scene_records},
+    {"obj", OBJ_TAG, TavoKindId::obj, "Obj", "object", obj_fields, ITEMS(obj, objl, objlh, obj_num_byte)},
+    {"shape", SHAPE_TAG, TavoKindId::shape, "Shape", "shape", shape_fields,
+     ITEMS(shape, shapel, shplh, shape_num_byte)},
+    {"part", PART_TAG, TavoKindId::part, "Part", "part", part_fields,
+     ITEMS(part, partl, partlh, part_num_byte)},
+    {"mat", MAT_TAG, TavoKindId::mat, "Mat", "material", mat_fields, ITEMS(mat, matl, matlh, mat_num_byte)},
+    {"tex", TEX_TAG, TavoKindId::tex, "Tex", "texture", tex_fields, ITEMS(tex, texl, texlh, tex_num_byte)},
+    {"anim", ANIM_GROUP_TAG, TavoKindId::anim, "Anim", "animation", anim_fields,
+     ITEMS(animg, animl, animlh, anim_group_num_byte)},
+    {"cam", CAM_TAG, TavoKindId::cam, "Cam", "camera", cam_fields, ITEMS(cam, caml, camlh, cam_num_byte)},
+    {"light", LIGHT_TAG, TavoKindId::light, "Light", "light", light_fields,
+     ITEMS(light, lightl, llh, light_num_byte)},
+    {"env", ENV_TAG, TavoKindId::env, "Env", "environment", env_fields, ITEMS(env, envl, elh, env_num_byte)},
+};
+
+#undef ITEMS
+
+constexpr bool in_id_order() {
+    for (std::size_t i = 0; i < std::size(kinds); ++i)
+        if (static_cast<std::size_t>(kinds[i].id) != i)
+            return false;
+    return std::size(kinds) == static_cast<std::size_t>(TavoKindId::env) + 1;
 }
+static_assert(in_id_order(), "kind_of(id) reads kinds[id]: one row per kind, in TavoKindId order");
 
 } // namespace
 
@@ -264,38 +293,29 @@ const TavoKind &kind_of(TavoKindId id) {
     return kinds[static_cast<int>(id)];
 }
 
+std::size_t record_count(const TavoKind &kind) {
+    return kind.records.count(tavo_tables);
+}
+
+bool list_kept_raw(const TavoKind &kind) {
+    return !kind.records.unread(tavo_tables).whole.empty();
+}
+
 RecordWords find_record(const TavoKind &kind, u32 index, std::string &reason) {
-    TavoTables &t = tavo_tables;
-    switch (kind.id) {
-    case TavoKindId::scene:
-        if (!t.scenel.unread.whole.empty()) {
-            reason = "the scene list was damaged and is kept as read; it cannot be changed";
-            return {};
-        }
-        if (t.fh.scene_list_num == 0 || index != 0) {
-            reason = index != 0 ? "a scene has one header, scene_0" : "the file has no scene header";
-            return {};
-        }
-        return {reinterpret_cast<u32 *>(&t.sh), sizeof t.sh / 4};
-    case TavoKindId::obj:
-        return item_words(t.obj, t.objl.unread, index, reason);
-    case TavoKindId::shape:
-        return item_words(t.shape, t.shapel.unread, index, reason);
-    case TavoKindId::part:
-        return item_words(t.part, t.partl.unread, index, reason);
-    case TavoKindId::mat:
-        return item_words(t.mat, t.matl.unread, index, reason);
-    case TavoKindId::tex:
-        return item_words(t.tex, t.texl.unread, index, reason);
-    case TavoKindId::anim:
-        return item_words(t.animg, t.animl.unread, index, reason);
-    case TavoKindId::cam:
-        return item_words(t.cam, t.caml.unread, index, reason);
-    case TavoKindId::light:
-        return item_words(t.light, t.lightl.unread, index, reason);
-    case TavoKindId::env:
-        return item_words(t.env, t.envl.unread, index, reason);
+    const bool scene = kind.id == TavoKindId::scene;
+    if (list_kept_raw(kind)) {
+        reason = std::string(scene ? "the scene list" : "its list") +
+                 " was damaged and is kept as read; it cannot be changed";
+        return {};
     }
-    reason = "unknown kind";
-    return {};
+    const std::size_t count = record_count(kind);
+    if (index >= count) {
+        if (scene)
+            reason = index != 0 ? "a scene has one header, scene_0" : "the file has no scene header";
+        else
+            reason = "there is no record " + std::to_string(index) + " (the table holds " +
+                     std::to_string(count) + ")";
+        return {};
+    }
+    return {kind.records.words(tavo_tables, index), kind.records.word_count};
 }

@@ -6,6 +6,7 @@
 #include "tavo/records.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,12 +41,30 @@ struct TavoField {
     bool editable() const { return role == FieldRole::value; }
 };
 
+struct TavoTables;
+
+// Where a kind's records are in a set of tables.
+struct TavoKindRecords {
+    // Records an edit may name: those read, each with its entry in the list's item size table (a
+    // list read only in part keeps fewer records than its count says). The scene has one header
+    // when the file has a scene list.
+    std::size_t (*count)(const TavoTables &);
+    // The list as read, kept when its reading stopped at damage; the writer then writes those
+    // bytes, so a change to its records would be lost at Save.
+    const UnreadBytes &(*unread)(const TavoTables &);
+    // The fixed part of a record below count, as words.
+    u32 *(*words)(TavoTables &, u32 index);
+    std::size_t word_count;
+};
+
 struct TavoKind {
     const char *word; // kind word of node names ("obj")
     u32 tag;          // node kind tag: the record tag (the scene header's for the scene)
     TavoKindId id;
     const char *title; // the kind's title in its dialog ("Obj")
+    const char *noun;  // the kind in messages ("object")
     std::span<const TavoField> fields;
+    TavoKindRecords records;
     const TavoField *field(std::string_view name) const;
     // The field holding the record's name index.
     const TavoField *nameField() const;
@@ -62,6 +81,11 @@ struct RecordWords {
     std::size_t count = 0;
     u32 &at(const TavoField &f) const { return words[f.offset / 4]; }
 };
+
+// Records of the kind that an edit may name in the current tables (TavoKindRecords::count).
+std::size_t record_count(const TavoKind &kind);
+// True when the kind's list was kept as the bytes read (TavoKindRecords::unread).
+bool list_kept_raw(const TavoKind &kind);
 
 // Finds record `index` of `kind` in the current tables. Refuses (empty result, `reason` set) an
 // index beyond the table's real size and a record of a list the reader kept as raw bytes, whose

@@ -1,43 +1,38 @@
-// Link editing on the scene tables (links.h). Every rule runs all of its tests before it changes
+// Link editing on the scene tables (links.h). What a link looks like for each pair of kinds is one
+// row of `link_shapes`; adding, moving, deleting and "held" read that row, and the entry points by
+// parent kind are thin wrappers over them. Every rule runs all of its tests before it changes
 // anything, so a refusal leaves the tables as they were.
 #include "tavo/edit/links.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tavo/edit/history.h"
+#include "tavo/edit/kinds.h"
 #include "tavo/edit/node_name.h"
+#include "tavo/edit/size_check.h"
 #include "tavo/tables.h"
+#include "tavo/writer.h"
 
 namespace {
 
+using K = TavoKindId;
+
 // ---------------------------------------------------------------- kinds and node ends
 
-struct KindInfo {
-    u32 tag;
-    const char *word;  // the kind word of node names
-    const char *table; // for messages
-};
-
-constexpr KindInfo kinds[] = {
-    {SCENE_HEADER_TAG, "scene", "scene"},  {OBJ_TAG, "obj", "object"},
-    {SHAPE_TAG, "shape", "shape"},         {PART_TAG, "part", "part"},
-    {MAT_TAG, "mat", "material"},          {TEX_TAG, "tex", "texture"},
-    {ANIM_GROUP_TAG, "anim", "animation"}, {CAM_TAG, "cam", "camera"},
-    {LIGHT_TAG, "light", "light"},         {ENV_TAG, "env", "environment"},
-};
-
-const KindInfo *kind_of(u32 tag) {
-    for (const KindInfo &k : kinds)
-        if (k.tag == tag)
-            return &k;
-    return nullptr;
+std::string node_text(u32 tag, u32 index) {
+    const TavoKind *k = kind_of_tag(tag);
+    return std::string(k ? k->word : "node") + "_" + std::to_string(index);
 }
 
-std::string node_text(u32 tag, u32 index) {
-    const KindInfo *k = kind_of(tag);
-    return std::string(k ? k->word : "node") + "_" + std::to_string(index);
+const char *noun_of(u32 tag) {
+    const TavoKind *k = kind_of_tag(tag);
+    return k ? k->noun : "this node";
 }
 
 // One end of a link as the graph names it.
@@ -63,82 +58,52 @@ int refuse(std::string *why, std::string text) {
     return 0;
 }
 
-// Records of a kind that an edit may name. A list read only in part keeps fewer records than its
-// count says; an item size table shorter than the items would leave a size without its entry.
-std::size_t record_count(u32 tag) {
-    switch (tag) {
-    case SCENE_HEADER_TAG:
-        return 1;
-    case OBJ_TAG:
-        return std::min(obj.size(), objlh.obj_num_byte.size());
-    case SHAPE_TAG:
-        return std::min(shape.size(), shplh.shape_num_byte.size());
-    case PART_TAG:
-        return std::min(part.size(), partlh.part_num_byte.size());
-    case MAT_TAG:
-        return std::min(mat.size(), matlh.mat_num_byte.size());
-    case TEX_TAG:
-        return tex.size();
-    case ANIM_GROUP_TAG:
-        return animg.size();
-    case CAM_TAG:
-        return cam.size();
-    case LIGHT_TAG:
-        return light.size();
-    case ENV_TAG:
-        return env.size();
-    default:
-        return 0;
-    }
-}
-
-// A list whose reading stopped at damage is written back as the bytes read, so a change to its
-// records would be lost at Save without a word.
-bool list_kept_raw(u32 tag) {
-    switch (tag) {
-    case SCENE_HEADER_TAG:
-        return !scenel.unread.whole.empty();
-    case OBJ_TAG:
-        return !objl.unread.whole.empty();
-    case SHAPE_TAG:
-        return !shapel.unread.whole.empty();
-    case PART_TAG:
-        return !partl.unread.whole.empty();
-    case MAT_TAG:
-        return !matl.unread.whole.empty();
-    default:
-        return false;
-    }
-}
-
 // Every record the edit names must be in its table (a link may point past its list, so the graph
 // can show such a node), and the lists of the parents it changes must be editable.
 bool records_usable(std::initializer_list<const End *> named, std::initializer_list<const End *> parents,
                     std::string *why) {
     for (const End *e : named) {
-        const KindInfo *k = kind_of(e->tag);
-        if (k && e->index >= record_count(e->tag))
-            return refuse(why, e->name + " is beyond the " + k->table + " table (" +
-                                   std::to_string(record_count(e->tag)) + " records)");
+        const TavoKind *k = kind_of_tag(e->tag);
+        if (k && e->index >= record_count(*k))
+            return refuse(why, e->name + " is beyond the " + k->noun + " table (" +
+                                   std::to_string(record_count(*k)) + " records)");
     }
     for (const End *e : parents) {
-        const KindInfo *k = kind_of(e->tag);
-        if (k && list_kept_raw(e->tag))
-            return refuse(why, std::string("the ") + k->table + " list is damaged and kept as read");
+        const TavoKind *k = kind_of_tag(e->tag);
+        if (k && list_kept_raw(*k))
+            return refuse(why, std::string("the ") + k->noun + " list is damaged and kept as read");
     }
     return true;
 }
 
-int no_such_pair(std::string *why, u32 parent_tag, u32 child_tag) {
-    const KindInfo *p = kind_of(parent_tag);
-    const KindInfo *c = kind_of(child_tag);
-    return refuse(why, std::string("no editable link from ") + (p ? p->table : "this node") + " to " +
-                           (c ? c->table : "this node"));
+bool in_tables(const End &e) {
+    const TavoKind *k = kind_of_tag(e.tag);
+    return k && e.index < record_count(*k);
 }
 
-// ---------------------------------------------------------------- lists and their sizes
+std::string pair_text(u32 parent_tag, u32 child_tag) {
+    return std::string("no editable link from ") + noun_of(parent_tag) + " to " + noun_of(child_tag);
+}
 
-// Every change of a value goes through these two (and the list changes below through the history), so that an open undo step keeps the old value.
+int no_such_pair(std::string *why, u32 parent_tag, u32 child_tag) {
+    return refuse(why, pair_text(parent_tag, child_tag));
+}
+
+int already_changed(std::string *why, u32 parent_tag, u32 parent, u32 child_tag, u32 child) {
+    std::printf("already changed ??\n");
+    return refuse(why, node_text(parent_tag, parent) + " has no link to " + node_text(child_tag, child));
+}
+
+int already_linked(std::string *why, u32 parent_tag, u32 parent, u32 child_tag, u32 child) {
+    std::printf("already linked ??\n");
+    return refuse(why, node_text(parent_tag, parent) + " is linked to " + node_text(child_tag, child) +
+                           " already");
+}
+
+// ---------------------------------------------------------------- values, through the history
+
+// Every change of a value goes through these two (and the list changes below through the history),
+// so that an open undo step keeps the old value.
 void set(u32 &field, u32 value) {
     history::touch(field);
     field = value;
@@ -193,43 +158,38 @@ bool replace_first(std::vector<u32> &list, u32 count, u32 old_value, u32 new_val
     return true;
 }
 
-// One entry (4 bytes) more or less in a list: every size that contains it changes by as much. The
-// delta is +4 or -4 in modulo-2^32 arithmetic, as the fields are.
-void resize_scene_list(u32 delta) {
-    add(fh.file_size, delta);
-    add(fh.scene_list_num, delta);
-    add(sh.scene_size, delta);
-}
+// ---------------------------------------------------------------- the size identities
 
-void resize_obj(u32 o, u32 delta) {
-    add(fh.file_size, delta);
-    add(fh.obj_list_num, delta);
-    add(objlh.h0.obj_list_size, delta);
-    add(objlh.obj_num_byte[o], delta);
-    add(obj[o].h.obj_size, delta);
-}
+#ifndef NDEBUG
+// Debug and sanitizer builds check every link edit against the file's size identities: tables that
+// wrote a consistent file before the edit write one after it. (Tables read from a damaged file may
+// write an inconsistent one from the start; the edit is not to blame for that.)
+class SizeIdentitiesKept {
+public:
+    SizeIdentitiesKept() : held_(problem().empty()) {}
+    ~SizeIdentitiesKept() {
+        if (!held_)
+            return;
+        if (std::string now = problem(); !now.empty()) {
+            std::fprintf(stderr, "a link edit broke a size identity: %s\n", now.c_str());
+            std::abort();
+        }
+    }
+    SizeIdentitiesKept(const SizeIdentitiesKept &) = delete;
+    SizeIdentitiesKept &operator=(const SizeIdentitiesKept &) = delete;
 
-void resize_mat(u32 m, u32 delta) {
-    add(fh.file_size, delta);
-    add(fh.mat_list_num, delta);
-    add(matlh.h0.mat_list_size, delta);
-    add(matlh.mat_num_byte[m], delta);
-    add(mat[m].h.mat_size, delta);
-}
-
-constexpr u32 grow = 4;
-constexpr u32 shrink = u32(0) - 4;
-
-constexpr u32 max_children = 32;
-constexpr u32 max_textures = 3;
-
-// Removes c from p's children with the sizes; c's parent link is left to the caller.
-bool remove_obj_child_entry(u32 p, u32 c) {
-    if (!remove_first(obj[p].obj_child_link, obj[p].h.obj_child_num, c))
-        return false;
-    resize_obj(p, shrink);
-    return true;
-}
+private:
+    static std::string problem() {
+        std::vector<std::uint8_t> bytes;
+        tavowrite_memory(tavo_tables, bytes);
+        return first_size_problem(bytes);
+    }
+    bool held_;
+};
+#define KEEP_SIZE_IDENTITIES SizeIdentitiesKept size_identities_kept
+#else
+#define KEEP_SIZE_IDENTITIES
+#endif
 
 // ---------------------------------------------------------------- object hierarchy
 
@@ -257,143 +217,308 @@ std::string has_parent(u32 c) {
            ")";
 }
 
-// ---------------------------------------------------------------- single links
+// ---------------------------------------------------------------- link shapes
 
-// The material link field of an object, shape or part, and its "none".
-u32 *mat_link_of(u32 tag, u32 index, u32 &none) {
-    none = NO_LINK;
-    switch (tag) {
-    case OBJ_TAG:
-        return &obj[index].h.obj_mat_link;
-    case SHAPE_TAG:
-        return &shape[index].h.shape_mat_link;
-    case PART_TAG:
-        none = NO_MAT_INDEX;
-        return &part[index].h.mat_index;
-    default:
-        return nullptr;
-    }
+// The sizes that hold one entry of a list: each grows or shrinks by its 4 bytes. Unused places are null.
+using SizeFields = std::array<u32 *, 5>;
+
+SizeFields scene_list_sizes(u32) {
+    return {&fh.file_size, &fh.scene_list_num, &sh.scene_size};
 }
 
-// An object's single link to a child of this kind, or null.
-u32 *obj_single_link(u32 o, u32 child_tag) {
-    switch (child_tag) {
-    case SHAPE_TAG:
-        return &obj[o].h.obj_shape_link;
-    case MAT_TAG:
-        return &obj[o].h.obj_mat_link;
-    case ANIM_GROUP_TAG:
-        return &obj[o].h.obj_anim_link;
-    default:
-        return nullptr;
-    }
+SizeFields obj_sizes(u32 o) {
+    return {&fh.file_size, &fh.obj_list_num, &objlh.h0.obj_list_size, &objlh.obj_num_byte[o],
+            &obj[o].h.obj_size};
 }
 
-// The single link field of parent -> child kind (none receives its empty value), or null when the
-// pair is not a single link.
-u32 *single_link(u32 parent_tag, u32 parent, u32 child_tag, u32 &none) {
-    none = NO_LINK;
-    if (parent_tag == OBJ_TAG)
-        return obj_single_link(parent, child_tag);
-    if (child_tag == MAT_TAG && (parent_tag == SHAPE_TAG || parent_tag == PART_TAG))
-        return mat_link_of(parent_tag, parent, none);
+SizeFields mat_sizes(u32 m) {
+    return {&fh.file_size, &fh.mat_list_num, &matlh.h0.mat_list_size, &matlh.mat_num_byte[m],
+            &mat[m].h.mat_size};
+}
+
+enum Edit : unsigned {
+    adds = 1,    // a new link (drawn arc; the parent end moved onto this parent)
+    changes = 2, // the child end moved to another child of the same kind
+    removes = 4, // deleted (and the parent end moved away from this parent)
+    all_edits = adds | changes | removes,
+};
+
+// What a link from a parent kind to a child kind looks like in the tables. A single link is one field
+// of the parent (`field`, empty when it holds `none`); a list is `list` with its count `field`.
+struct LinkShape {
+    TavoKindId parent, child;
+    u32 &(*field)(u32 parent);
+    std::vector<u32> &(*list)(u32 parent) = nullptr; // null for a single link
+    u32 none = 0;                                    // single link: the value that names no record
+    SizeFields (*sizes)(u32 parent) = nullptr;       // list: the sizes that hold an entry
+    u32 most = 0;                                    // list: the most entries, 0 for no limit
+    unsigned edits = 0;
+    // List of objects: a child must have no parent object to join (nor, moving in, another than the
+    // one it leaves); with names_parent, the child's obj_parent_link names the parent it is listed by.
+    bool orphans_only = false, names_parent = false;
+    // List: a new child end must not be listed already (a material may take a texture twice).
+    bool unique_change = false;
+    // List: why c may not join p beyond the entry tests below ("" when it may).
+    std::string (*refusal)(u32 parent, u32 child) = nullptr;
+    // List: the refusals of adding a child listed already and of adding beyond `most`; %p and %c
+    // stand for the two nodes, %n for the count and %m for `most`.
+    const char *listed = nullptr, *full = nullptr;
+    // A link that is shown but never edited: why deleting it is refused.
+    const char *fixed = nullptr;
+};
+
+// clang-format off
+#define SCENE_COUNT(f) [](u32) -> u32 & { return sh.f; }
+#define SCENE_LIST(l) [](u32) -> std::vector<u32> & { return l; }
+#define FIELD(items, f) [](u32 i) -> u32 & { return items[i].h.f; }
+#define LIST(items, l) [](u32 i) -> std::vector<u32> & { return items[i].l; }
+
+const char *const scene_links_fixed = "the scene's links to cameras, lights and environments are not edited";
+
+// Each row: the pair; where the link is (a single field with its "none", or a list with its count and
+// the sizes that hold an entry); which edits it takes; the rules of its list.
+const LinkShape link_shapes[] = {
+    {.parent = K::scene, .child = K::obj,
+     .field = SCENE_COUNT(scene_obj_link_num), .list = SCENE_LIST(scene_obj_link_index),
+     .sizes = scene_list_sizes, .edits = all_edits,
+     .orphans_only = true, .unique_change = true, .listed = "%c is already linked from the scene"},
+    {.parent = K::scene, .child = K::light,
+     .field = SCENE_COUNT(scene_light_link_num), .list = SCENE_LIST(scene_light_link_index),
+     .edits = changes, .fixed = scene_links_fixed},
+    {.parent = K::scene, .child = K::env,
+     .field = SCENE_COUNT(scene_env_link_num), .list = SCENE_LIST(scene_env_link_index),
+     .fixed = scene_links_fixed},
+    {.parent = K::scene, .child = K::cam,
+     .field = SCENE_COUNT(scene_cam_link_num), .list = SCENE_LIST(scene_cam_link_index),
+     .fixed = scene_links_fixed},
+    {.parent = K::obj, .child = K::obj,
+     .field = FIELD(obj, obj_child_num), .list = LIST(obj, obj_child_link),
+     .sizes = obj_sizes, .most = 32, .edits = all_edits,
+     .orphans_only = true, .names_parent = true, .unique_change = true, .refusal = obj_child_refusal,
+     .listed = "%c is already a child of %p",
+     .full = "%p has %n children, the most an object may have is %m"},
+    {.parent = K::obj, .child = K::shape,
+     .field = FIELD(obj, obj_shape_link), .none = NO_LINK, .edits = all_edits},
+    {.parent = K::obj, .child = K::mat,
+     .field = FIELD(obj, obj_mat_link), .none = NO_LINK, .edits = all_edits},
+    {.parent = K::obj, .child = K::anim,
+     .field = FIELD(obj, obj_anim_link), .none = NO_LINK, .edits = all_edits},
+    {.parent = K::shape, .child = K::mat,
+     .field = FIELD(shape, shape_mat_link), .none = NO_LINK, .edits = all_edits},
+    {.parent = K::shape, .child = K::part,
+     .field = FIELD(shape, shape_part_num), .list = LIST(shape, shape_part_link),
+     .fixed = "a shape's parts are not edited"},
+    {.parent = K::part, .child = K::mat,
+     .field = FIELD(part, mat_index), .none = NO_MAT_INDEX, .edits = all_edits},
+    {.parent = K::mat, .child = K::tex,
+     .field = FIELD(mat, tex_num), .list = LIST(mat, tex_index),
+     .sizes = mat_sizes, .most = 3, .edits = all_edits,
+     .listed = "%p has %c already", .full = "%p has %n textures, the most a material may have is %m"},
+};
+
+#undef SCENE_COUNT
+#undef SCENE_LIST
+#undef FIELD
+#undef LIST
+// clang-format on
+
+const LinkShape *shape_of(TavoKindId parent, TavoKindId child) {
+    for (const LinkShape &s : link_shapes)
+        if (s.parent == parent && s.child == child)
+            return &s;
     return nullptr;
 }
 
-// Adding: the parent's link must be empty.
-int add_single(u32 parent_tag, u32 parent, u32 child_tag, u32 child, std::string *why) {
-    u32 none;
-    u32 *link = single_link(parent_tag, parent, child_tag, none);
-    if (!link)
-        return no_such_pair(why, parent_tag, child_tag);
-    if (*link != none)
-        return refuse(why, node_text(parent_tag, parent) + " already has a " + kind_of(child_tag)->table +
-                               " (" + node_text(child_tag, *link) + ")");
-    set(*link, child);
-    return 1;
+const LinkShape *shape_of(u32 parent_tag, u32 child_tag) {
+    const TavoKind *p = kind_of_tag(parent_tag), *c = kind_of_tag(child_tag);
+    return p && c ? shape_of(p->id, c->id) : nullptr;
 }
 
-// The child end moved: the parent's link becomes the new child unless it is that already.
-int change_single(u32 parent_tag, u32 parent, u32 child_tag, u32 new_child, std::string *why) {
-    u32 none;
-    u32 *link = single_link(parent_tag, parent, child_tag, none);
-    if (!link)
-        return no_such_pair(why, parent_tag, child_tag);
-    if (*link == new_child) {
-        std::printf("already linked ??\n");
-        return refuse(why, node_text(parent_tag, parent) + " is linked to " +
-                               node_text(child_tag, new_child) + " already");
+// The row of a pair the entry points below name by their own name.
+const LinkShape &row(TavoKindId parent, TavoKindId child) {
+    return *shape_of(parent, child);
+}
+
+bool can(const LinkShape *s, Edit e) {
+    return s && (s->edits & e) != 0;
+}
+
+u32 tag_of(TavoKindId id) {
+    return kind_of(id).tag;
+}
+
+std::string fill(const char *pattern, const LinkShape &s, u32 p, u32 c) {
+    const std::pair<std::string_view, std::string> values[] = {
+        {"%p", node_text(tag_of(s.parent), p)},
+        {"%c", node_text(tag_of(s.child), c)},
+        {"%n", std::to_string(s.field(p))},
+        {"%m", std::to_string(s.most)},
+    };
+    std::string text = pattern;
+    for (const auto &[key, value] : values)
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+            text.replace(at, key.size(), value);
+    return text;
+}
+
+bool held(const LinkShape &s, u32 p, u32 c) {
+    return s.list ? contains(s.list(p), c) : s.field(p) == c;
+}
+
+void resize(const LinkShape &s, u32 p, u32 delta) {
+    if (!s.sizes)
+        return;
+    for (u32 *size : s.sizes(p))
+        if (size)
+            add(*size, delta);
+}
+
+constexpr u32 grow = 4;
+constexpr u32 shrink = u32(0) - 4;
+
+// The tests of an object child's parent link: none, or (moving in) the parent it leaves, `from`.
+bool parent_free(const LinkShape &s, u32 c, const LinkShape *from = nullptr, u32 q = NO_LINK) {
+    if (!s.orphans_only)
+        return true;
+    const u32 link = obj[c].h.obj_parent_link;
+    return link == NO_LINK || (from && from->names_parent && link == q);
+}
+
+// ---------------------------------------------------------------- the edits, by shape
+
+// A list entry more: the list's own tests, the entry, the child's parent link, the sizes.
+int join(const LinkShape &s, u32 p, u32 c, std::string *why) {
+    KEEP_SIZE_IDENTITIES;
+    if (s.refusal) {
+        if (std::string reason = s.refusal(p, c); !reason.empty())
+            return refuse(why, reason);
     }
-    set(*link, new_child);
+    if (contains(s.list(p), c))
+        return refuse(why, fill(s.listed, s, p, c));
+    if (s.most && s.field(p) >= s.most)
+        return refuse(why, fill(s.full, s, p, c));
+    append(s.list(p), s.field(p), c);
+    if (s.names_parent)
+        set(obj[c].h.obj_parent_link, p);
+    resize(s, p, grow);
     return 1;
 }
 
-// Deleting a single link clears it only while it names this child: another value is a link the
-// user did not point at.
-int delete_single(u32 parent_tag, u32 parent, u32 child_tag, u32 child, std::string *why) {
-    u32 none;
-    u32 *link = single_link(parent_tag, parent, child_tag, none);
-    if (!link)
+// A list entry less; false when c is not listed (nothing changes then). The child's parent link is
+// cleared unless it names `keep`, the parent c has just joined.
+bool leave(const LinkShape &s, u32 p, u32 c, u32 keep = NO_LINK) {
+    KEEP_SIZE_IDENTITIES;
+    if (!remove_first(s.list(p), s.field(p), c))
+        return false;
+    resize(s, p, shrink);
+    if (s.names_parent && c < obj.size() && obj[c].h.obj_parent_link != keep)
+        set(obj[c].h.obj_parent_link, NO_LINK);
+    return true;
+}
+
+// One entry replaced by another: no size changes. False when old is not listed.
+bool replace(const LinkShape &s, u32 p, u32 old_child, u32 new_child) {
+    if (!replace_first(s.list(p), s.field(p), old_child, new_child))
+        return false;
+    if (s.names_parent) {
+        set(obj[new_child].h.obj_parent_link, p);
+        set(obj[old_child].h.obj_parent_link, NO_LINK);
+    }
+    return true;
+}
+
+int add_link(u32 parent_tag, u32 p, u32 child_tag, u32 c, std::string *why) {
+    KEEP_SIZE_IDENTITIES;
+    const LinkShape *s = shape_of(parent_tag, child_tag);
+    if (!can(s, adds))
         return no_such_pair(why, parent_tag, child_tag);
-    if (*link == child)
-        set(*link, none);
+    if (s->list) {
+        if (!parent_free(*s, c))
+            return refuse(why, has_parent(c));
+        return join(*s, p, c, why);
+    }
+    // A single link: the parent's link must be empty.
+    if (u32 now = s->field(p); now != s->none)
+        return refuse(why, node_text(parent_tag, p) + " already has a " + noun_of(child_tag) + " (" +
+                               node_text(child_tag, now) + ")");
+    set(s->field(p), c);
     return 1;
 }
 
-// The parent end moved from Q to P: P's link is overwritten (the graph drops the arc to the child it
-// had), Q's is cleared.
-int move_single(u32 p_tag, u32 p, u32 child_tag, u32 child, u32 q_tag, u32 q, std::string *why) {
-    u32 p_none, q_none;
-    u32 *to = single_link(p_tag, p, child_tag, p_none);
-    u32 *from = single_link(q_tag, q, child_tag, q_none);
-    if (!to || !from)
-        return refuse(why, std::string("a ") + kind_of(child_tag)->table + " link cannot move from " +
-                               node_text(q_tag, q) + " to " + node_text(p_tag, p));
-    set(*from, q_none);
-    set(*to, child);
+// The child end moved from old to new_child under the same parent p.
+int change_child(u32 parent_tag, u32 p, u32 child_tag, u32 old_child, u32 new_child, std::string *why) {
+    KEEP_SIZE_IDENTITIES;
+    const LinkShape *s = shape_of(parent_tag, child_tag);
+    if (!can(s, changes))
+        return no_such_pair(why, parent_tag, child_tag);
+    if (!held(*s, p, old_child))
+        return already_changed(why, parent_tag, p, child_tag, old_child);
+    if (!s->list) {
+        if (s->field(p) == new_child)
+            return already_linked(why, parent_tag, p, child_tag, new_child);
+        set(s->field(p), new_child);
+        return 1;
+    }
+    // The tests of adding: no child twice, no child taken from a parent, no loop.
+    if (s->refusal) {
+        if (std::string reason = s->refusal(p, new_child); !reason.empty())
+            return refuse(why, reason);
+    }
+    if (s->unique_change && contains(s->list(p), new_child))
+        return already_linked(why, parent_tag, p, child_tag, new_child);
+    if (!parent_free(*s, new_child))
+        return refuse(why, has_parent(new_child));
+    if (!replace(*s, p, old_child, new_child))
+        return already_changed(why, parent_tag, p, child_tag, old_child);
     return 1;
 }
 
-bool single_links_to(u32 parent_tag, u32 parent, u32 child_tag, u32 child) {
-    u32 none;
-    u32 *link = single_link(parent_tag, parent, child_tag, none);
-    return link && *link == child;
+std::string cannot_move(u32 child_tag, u32 q_tag, u32 q, u32 p_tag, u32 p) {
+    const std::string noun = noun_of(child_tag);
+    const bool vowel = std::string_view("aeiou").find(noun[0]) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + noun + " link cannot move from " + node_text(q_tag, q) + " to " +
+           node_text(p_tag, p);
+}
+
+// The parent end moved from q to p, the child c staying: c joins p as when adding and leaves q. A
+// single link of p is overwritten (the graph drops the arc to the child it had), q's is cleared.
+int move_parent(u32 p_tag, u32 p, u32 child_tag, u32 c, u32 q_tag, u32 q, std::string *why) {
+    KEEP_SIZE_IDENTITIES;
+    const LinkShape *to = shape_of(p_tag, child_tag), *from = shape_of(q_tag, child_tag);
+    if (!can(to, adds))
+        return refuse(why, cannot_move(child_tag, q_tag, q, p_tag, p) + ": " + pair_text(p_tag, child_tag));
+    if (!can(from, removes) || !to->list != !from->list)
+        return refuse(why, cannot_move(child_tag, q_tag, q, p_tag, p));
+    if (!to->list) {
+        set(from->field(q), from->none);
+        set(to->field(p), c);
+        return 1;
+    }
+    if (!parent_free(*to, c, from, q))
+        return refuse(why, has_parent(c));
+    if (!join(*to, p, c, why))
+        return 0;
+    leave(*from, q, c, to->names_parent ? p : NO_LINK);
+    return 1;
+}
+
+// Deleting a link that is not in the tables changes nothing and counts as done. A single link is
+// cleared only while it names this child: another value is a link the user did not point at.
+int delete_link(u32 parent_tag, u32 p, u32 child_tag, u32 c, std::string *why) {
+    KEEP_SIZE_IDENTITIES;
+    const LinkShape *s = shape_of(parent_tag, child_tag);
+    if (!can(s, removes))
+        return s && s->fixed ? refuse(why, s->fixed) : no_such_pair(why, parent_tag, child_tag);
+    if (s->list)
+        leave(*s, p, c);
+    else if (s->field(p) == c)
+        set(s->field(p), s->none);
+    return 1;
 }
 
 bool link_held(const End &p, const End &c) {
-    switch (p.tag) {
-    case SCENE_HEADER_TAG:
-        switch (c.tag) {
-        case OBJ_TAG:
-            return contains(scene_obj_link_index, c.index);
-        case ENV_TAG:
-            return contains(scene_env_link_index, c.index);
-        case CAM_TAG:
-            return contains(scene_cam_link_index, c.index);
-        case LIGHT_TAG:
-            return contains(scene_light_link_index, c.index);
-        default:
-            return false;
-        }
-    case OBJ_TAG:
-        if (c.tag == OBJ_TAG)
-            return contains(obj[p.index].obj_child_link, c.index);
-        return single_links_to(p.tag, p.index, c.tag, c.index);
-    case SHAPE_TAG:
-        if (c.tag == PART_TAG)
-            return contains(shape[p.index].shape_part_link, c.index);
-        return single_links_to(p.tag, p.index, c.tag, c.index);
-    case PART_TAG:
-        return single_links_to(p.tag, p.index, c.tag, c.index);
-    case MAT_TAG:
-        return c.tag == TEX_TAG && contains(mat[p.index].tex_index, c.index);
-    default:
-        return false;
-    }
-}
-
-bool in_tables(const End &e) {
-    return kind_of(e.tag) && e.index < record_count(e.tag);
+    const LinkShape *s = shape_of(p.tag, c.tag);
+    return s && held(*s, p.index, c.index);
 }
 
 } // namespace
@@ -401,314 +526,159 @@ bool in_tables(const End &e) {
 // ---------------------------------------------------------------- list operations
 
 int add_scene_obj(u32 c, std::string *why) {
-    if (contains(scene_obj_link_index, c))
-        return refuse(why, node_text(OBJ_TAG, c) + " is already linked from the scene");
-    append(scene_obj_link_index, sh.scene_obj_link_num, c);
-    resize_scene_list(grow);
-    return 1;
+    return join(row(K::scene, K::obj), 0, c, why);
 }
 
 int add_obj_child(u32 p, u32 c, std::string *why) {
-    std::string reason = obj_child_refusal(p, c);
-    if (!reason.empty())
-        return refuse(why, reason);
-    if (obj[p].h.obj_child_num >= max_children)
-        return refuse(why, node_text(OBJ_TAG, p) + " has " + std::to_string(obj[p].h.obj_child_num) +
-                               " children, the most an object may have is 32");
-    append(obj[p].obj_child_link, obj[p].h.obj_child_num, c);
-    set(obj[c].h.obj_parent_link, p);
-    resize_obj(p, grow);
-    return 1;
+    return join(row(K::obj, K::obj), p, c, why);
 }
 
 int add_mat_tex(u32 m, u32 t, std::string *why) {
-    if (contains(mat[m].tex_index, t))
-        return refuse(why, node_text(MAT_TAG, m) + " has " + node_text(TEX_TAG, t) + " already");
-    if (mat[m].h.tex_num >= max_textures)
-        return refuse(why, node_text(MAT_TAG, m) + " has " + std::to_string(mat[m].h.tex_num) +
-                               " textures, the most a material may have is 3");
-    append(mat[m].tex_index, mat[m].h.tex_num, t);
-    resize_mat(m, grow);
-    return 1;
+    return join(row(K::mat, K::tex), m, t, why);
 }
 
 int delete_scene_obj(u32 c) {
-    if (remove_first(scene_obj_link_index, sh.scene_obj_link_num, c))
-        resize_scene_list(shrink);
+    leave(row(K::scene, K::obj), 0, c);
     return 1;
 }
 
 int delete_obj_child(u32 p, u32 c) {
-    if (remove_obj_child_entry(p, c) && c < obj.size())
-        set(obj[c].h.obj_parent_link, NO_LINK);
+    leave(row(K::obj, K::obj), p, c);
     return 1;
 }
 
 int delete_mat_tex(u32 m, u32 t) {
-    if (remove_first(mat[m].tex_index, mat[m].h.tex_num, t))
-        resize_mat(m, shrink);
+    leave(row(K::mat, K::tex), m, t);
     return 1;
 }
 
-int delete_obj_shape(u32 o) {
-    set(obj[o].h.obj_shape_link, NO_LINK);
+namespace {
+
+int clear_single(const LinkShape &s, u32 p) {
+    set(s.field(p), s.none);
     return 1;
+}
+
+} // namespace
+
+int delete_obj_shape(u32 o) {
+    return clear_single(row(K::obj, K::shape), o);
 }
 
 int delete_obj_mat(u32 o) {
-    set(obj[o].h.obj_mat_link, NO_LINK);
-    return 1;
+    return clear_single(row(K::obj, K::mat), o);
 }
 
 int delete_obj_anim(u32 o) {
-    set(obj[o].h.obj_anim_link, NO_LINK);
-    return 1;
+    return clear_single(row(K::obj, K::anim), o);
 }
 
 int delete_shape_mat(u32 s) {
-    set(shape[s].h.shape_mat_link, NO_LINK);
-    return 1;
+    return clear_single(row(K::shape, K::mat), s);
 }
 
 int delete_part_mat(u32 p) {
-    set(part[p].h.mat_index, NO_MAT_INDEX);
-    return 1;
+    return clear_single(row(K::part, K::mat), p);
 }
 
 int change_scene_obj(u32 old_obj, u32 new_obj) {
-    return replace_first(scene_obj_link_index, sh.scene_obj_link_num, old_obj, new_obj) ? 1 : 0;
+    return replace(row(K::scene, K::obj), 0, old_obj, new_obj) ? 1 : 0;
 }
 
 int change_scene_light(u32 old_light, u32 new_light) {
-    return replace_first(scene_light_link_index, sh.scene_light_link_num, old_light, new_light) ? 1 : 0;
+    return replace(row(K::scene, K::light), 0, old_light, new_light) ? 1 : 0;
 }
 
 int change_obj_child(u32 p, u32 old_child, u32 new_child) {
-    if (!replace_first(obj[p].obj_child_link, obj[p].h.obj_child_num, old_child, new_child))
-        return 0;
-    set(obj[new_child].h.obj_parent_link, p);
-    set(obj[old_child].h.obj_parent_link, NO_LINK);
-    return 1;
+    return replace(row(K::obj, K::obj), p, old_child, new_child) ? 1 : 0;
 }
 
 int change_mat_tex(u32 m, u32 old_tex, u32 new_tex) {
-    return replace_first(mat[m].tex_index, mat[m].h.tex_num, old_tex, new_tex) ? 1 : 0;
+    return replace(row(K::mat, K::tex), m, old_tex, new_tex) ? 1 : 0;
 }
 
 int isOnly1child(u32 parent_tag, u32 child_tag) {
-    static const u32 only1child[][2] = {
-        {OBJ_TAG, SHAPE_TAG}, {OBJ_TAG, MAT_TAG},  {OBJ_TAG, ANIM_GROUP_TAG},
-        {SHAPE_TAG, MAT_TAG}, {PART_TAG, MAT_TAG}, {0, 0},
-    };
-    for (int i = 0; only1child[i][0] != 0; ++i)
-        if (only1child[i][0] == parent_tag && only1child[i][1] == child_tag)
-            return 1;
-    return 0;
+    const LinkShape *s = shape_of(parent_tag, child_tag);
+    return s && !s->list ? 1 : 0;
 }
 
-// ---------------------------------------------------------------- add rules
+// ---------------------------------------------------------------- the rules by parent kind
 
 int tavoAddLinkObj(u32 child_tag, u32 child, u32 parent, std::string *why) {
-    if (child_tag != OBJ_TAG)
-        return add_single(OBJ_TAG, parent, child_tag, child, why);
-    if (obj[child].h.obj_parent_link != NO_LINK)
-        return refuse(why, has_parent(child));
-    return add_obj_child(parent, child, why);
+    return add_link(OBJ_TAG, parent, child_tag, child, why);
 }
 
 int tavoAddLinkShape(u32 child_tag, u32 child, u32 parent, std::string *why) {
-    return add_single(SHAPE_TAG, parent, child_tag, child, why);
+    return add_link(SHAPE_TAG, parent, child_tag, child, why);
 }
 
 int tavoAddLinkPart(u32 child_tag, u32 child, u32 parent, std::string *why) {
-    return add_single(PART_TAG, parent, child_tag, child, why);
+    return add_link(PART_TAG, parent, child_tag, child, why);
 }
 
-// ---------------------------------------------------------------- child-end rules
-
-namespace {
-
-int already_changed(std::string *why, u32 parent_tag, u32 parent, u32 child_tag, u32 child) {
-    std::printf("already changed ??\n");
-    return refuse(why, node_text(parent_tag, parent) + " has no link to " + node_text(child_tag, child));
-}
-
-int already_linked(std::string *why, u32 parent_tag, u32 parent, u32 child_tag, u32 child) {
-    std::printf("already linked ??\n");
-    return refuse(why, node_text(parent_tag, parent) + " is linked to " + node_text(child_tag, child) +
-                           " already");
-}
-
-} // namespace
-
-int tavoModifyLinkScene(u32 child_tag, u32 new_child, u32 old_child, u32, std::string *why) {
-    if (child_tag == OBJ_TAG) {
-        if (!contains(scene_obj_link_index, old_child))
-            return already_changed(why, SCENE_HEADER_TAG, 0, OBJ_TAG, old_child);
-        if (contains(scene_obj_link_index, new_child))
-            return already_linked(why, SCENE_HEADER_TAG, 0, OBJ_TAG, new_child);
-        // As when adding: an object that has a parent does not also go to the scene.
-        if (obj[new_child].h.obj_parent_link != NO_LINK)
-            return refuse(why, has_parent(new_child));
-        return change_scene_obj(old_child, new_child);
-    }
-    if (child_tag == LIGHT_TAG) {
-        if (!change_scene_light(old_child, new_child))
-            return already_changed(why, SCENE_HEADER_TAG, 0, LIGHT_TAG, old_child);
-        return 1;
-    }
-    return no_such_pair(why, SCENE_HEADER_TAG, child_tag);
+int tavoModifyLinkScene(u32 child_tag, u32 new_child, u32 old_child, u32 parent, std::string *why) {
+    return change_child(SCENE_HEADER_TAG, parent, child_tag, old_child, new_child, why);
 }
 
 int tavoModifyLinkObj(u32 child_tag, u32 new_child, u32 old_child, u32 parent, std::string *why) {
-    if (child_tag != OBJ_TAG) {
-        if (!obj_single_link(parent, child_tag))
-            return no_such_pair(why, OBJ_TAG, child_tag);
-        if (!single_links_to(OBJ_TAG, parent, child_tag, old_child))
-            return already_changed(why, OBJ_TAG, parent, child_tag, old_child);
-        return change_single(OBJ_TAG, parent, child_tag, new_child, why);
-    }
-    if (!contains(obj[parent].obj_child_link, old_child))
-        return already_changed(why, OBJ_TAG, parent, OBJ_TAG, old_child);
-    // The tests of adding: no child twice, no child taken from a parent, no loop.
-    std::string reason = obj_child_refusal(parent, new_child);
-    if (!reason.empty())
-        return refuse(why, reason);
-    if (obj[new_child].h.obj_parent_link != NO_LINK)
-        return refuse(why, has_parent(new_child));
-    return change_obj_child(parent, old_child, new_child);
+    return change_child(OBJ_TAG, parent, child_tag, old_child, new_child, why);
 }
-
-namespace {
-
-int modify_mat_link(u32 parent_tag, u32 child_tag, u32 new_child, u32 old_child, u32 parent,
-                    std::string *why) {
-    if (child_tag != MAT_TAG)
-        return no_such_pair(why, parent_tag, child_tag);
-    if (!single_links_to(parent_tag, parent, MAT_TAG, old_child))
-        return already_changed(why, parent_tag, parent, MAT_TAG, old_child);
-    return change_single(parent_tag, parent, MAT_TAG, new_child, why);
-}
-
-} // namespace
 
 int tavoModifyLinkShape(u32 child_tag, u32 new_child, u32 old_child, u32 parent, std::string *why) {
-    return modify_mat_link(SHAPE_TAG, child_tag, new_child, old_child, parent, why);
+    return change_child(SHAPE_TAG, parent, child_tag, old_child, new_child, why);
 }
 
 int tavoModifyLinkPart(u32 child_tag, u32 new_child, u32 old_child, u32 parent, std::string *why) {
-    return modify_mat_link(PART_TAG, child_tag, new_child, old_child, parent, why);
+    return change_child(PART_TAG, parent, child_tag, old_child, new_child, why);
 }
 
 int tavoModifyLinkMat(u32 child_tag, u32 new_child, u32 old_child, u32 parent, std::string *why) {
-    if (child_tag != TEX_TAG)
-        return no_such_pair(why, MAT_TAG, child_tag);
-    // A texture the material has already may come in again: the list then holds it twice.
-    if (!change_mat_tex(parent, old_child, new_child))
-        return already_changed(why, MAT_TAG, parent, TEX_TAG, old_child);
-    return 1;
+    return change_child(MAT_TAG, parent, child_tag, old_child, new_child, why);
 }
 
-// ---------------------------------------------------------------- parent-end rules
-
-namespace {
-
-// A child moving from Q may not be taken from yet another parent that still lists it.
-bool parent_is(u32 c, u32 q) {
-    u32 link = obj[c].h.obj_parent_link;
-    return link == NO_LINK || link == q;
-}
-
-} // namespace
-
-int tavoModifyLinkSceneP(u32 child_tag, u32 child, u32, u32 old_parent_tag, u32 old_parent,
+int tavoModifyLinkSceneP(u32 child_tag, u32 child, u32 new_parent, u32 old_parent_tag, u32 old_parent,
                          std::string *why) {
-    if (child_tag != OBJ_TAG || old_parent_tag != OBJ_TAG)
-        return refuse(why, "only an object's child link moves to the scene");
-    if (!parent_is(child, old_parent))
-        return refuse(why, has_parent(child));
-    if (!add_scene_obj(child, why))
-        return 0;
-    delete_obj_child(old_parent, child);
-    return 1;
+    return move_parent(SCENE_HEADER_TAG, new_parent, child_tag, child, old_parent_tag, old_parent, why);
 }
 
 int tavoModifyLinkObjP(u32 child_tag, u32 child, u32 new_parent, u32 old_parent_tag, u32 old_parent,
                        std::string *why) {
-    if (child_tag != OBJ_TAG)
-        return move_single(OBJ_TAG, new_parent, child_tag, child, old_parent_tag, old_parent, why);
-    if (old_parent_tag == OBJ_TAG) {
-        if (!parent_is(child, old_parent))
-            return refuse(why, has_parent(child));
-        if (!add_obj_child(new_parent, child, why))
-            return 0;
-        // The child's parent link names its new parent already.
-        remove_obj_child_entry(old_parent, child);
-        return 1;
-    }
-    if (old_parent_tag == SCENE_HEADER_TAG) {
-        if (obj[child].h.obj_parent_link != NO_LINK)
-            return refuse(why, has_parent(child));
-        if (!add_obj_child(new_parent, child, why))
-            return 0;
-        return delete_scene_obj(child);
-    }
-    return refuse(why, "an object's link moves only between the scene and objects");
+    return move_parent(OBJ_TAG, new_parent, child_tag, child, old_parent_tag, old_parent, why);
 }
 
 int tavoModifyLinkShapeP(u32 child_tag, u32 child, u32 new_parent, u32 old_parent_tag, u32 old_parent,
                          std::string *why) {
-    if (child_tag != MAT_TAG)
-        return no_such_pair(why, SHAPE_TAG, child_tag);
-    return move_single(SHAPE_TAG, new_parent, MAT_TAG, child, old_parent_tag, old_parent, why);
+    return move_parent(SHAPE_TAG, new_parent, child_tag, child, old_parent_tag, old_parent, why);
 }
 
 int tavoModifyLinkPartP(u32 child_tag, u32 child, u32 new_parent, u32 old_parent_tag, u32 old_parent,
                         std::string *why) {
-    if (child_tag != MAT_TAG)
-        return no_such_pair(why, PART_TAG, child_tag);
-    return move_single(PART_TAG, new_parent, MAT_TAG, child, old_parent_tag, old_parent, why);
+    return move_parent(PART_TAG, new_parent, child_tag, child, old_parent_tag, old_parent, why);
 }
 
 int tavoModifyLinkMatP(u32 child_tag, u32 child, u32 new_parent, u32 old_parent_tag, u32 old_parent,
                        std::string *why) {
-    if (child_tag != TEX_TAG)
-        return no_such_pair(why, MAT_TAG, child_tag);
-    if (!add_mat_tex(new_parent, child, why))
-        return 0;
-    if (old_parent_tag == MAT_TAG)
-        delete_mat_tex(old_parent, child);
-    return 1;
+    return move_parent(MAT_TAG, new_parent, child_tag, child, old_parent_tag, old_parent, why);
 }
 
-// ---------------------------------------------------------------- delete rules
-
 int tavoDeleteLinkScene(u32 child_tag, u32 child, std::string *why) {
-    if (child_tag != OBJ_TAG)
-        return refuse(why, "the scene's links to cameras, lights and environments are not edited");
-    return delete_scene_obj(child);
+    return delete_link(SCENE_HEADER_TAG, 0, child_tag, child, why);
 }
 
 int tavoDeleteLinkObj(u32 parent, u32 child_tag, u32 child, std::string *why) {
-    if (child_tag == OBJ_TAG)
-        return delete_obj_child(parent, child);
-    return delete_single(OBJ_TAG, parent, child_tag, child, why);
+    return delete_link(OBJ_TAG, parent, child_tag, child, why);
 }
 
 int tavoDeleteLinkShape(u32 parent, u32 child_tag, u32 child, std::string *why) {
-    if (child_tag == PART_TAG)
-        return refuse(why, "a shape's parts are not edited");
-    return delete_single(SHAPE_TAG, parent, child_tag, child, why);
+    return delete_link(SHAPE_TAG, parent, child_tag, child, why);
 }
 
 int tavoDeleteLinkPart(u32 parent, u32 child_tag, u32 child, std::string *why) {
-    return delete_single(PART_TAG, parent, child_tag, child, why);
+    return delete_link(PART_TAG, parent, child_tag, child, why);
 }
 
 int tavoDeleteLinkMat(u32 parent, u32 child_tag, u32 child, std::string *why) {
-    if (child_tag != TEX_TAG)
-        return no_such_pair(why, MAT_TAG, child_tag);
-    return delete_mat_tex(parent, child);
+    return delete_link(MAT_TAG, parent, child_tag, child, why);
 }
 
 // ---------------------------------------------------------------- graph operations
@@ -721,73 +691,8 @@ int tavoAddLink(const char *parent, const char *child, std::string *why) {
         return 0;
     if (p.name == c.name)
         return refuse(why, "a link from " + p.name + " to itself");
-    switch (p.tag) {
-    case SCENE_HEADER_TAG:
-        if (c.tag != OBJ_TAG)
-            return no_such_pair(why, p.tag, c.tag);
-        if (obj[c.index].h.obj_parent_link != NO_LINK)
-            return refuse(why, has_parent(c.index));
-        return add_scene_obj(c.index, why);
-    case OBJ_TAG:
-        return tavoAddLinkObj(c.tag, c.index, p.index, why);
-    case SHAPE_TAG:
-        return tavoAddLinkShape(c.tag, c.index, p.index, why);
-    case PART_TAG:
-        return tavoAddLinkPart(c.tag, c.index, p.index, why);
-    case MAT_TAG:
-        if (c.tag != TEX_TAG)
-            return no_such_pair(why, p.tag, c.tag);
-        return add_mat_tex(p.index, c.index, why);
-    default:
-        return no_such_pair(why, p.tag, c.tag);
-    }
+    return add_link(p.tag, p.index, c.tag, c.index, why);
 }
-
-namespace {
-
-int modify_child_end(const End &p, const End &old_c, const End &new_c, std::string *why) {
-    if (new_c.name == p.name)
-        return refuse(why, "a link from " + p.name + " to itself");
-    switch (p.tag) {
-    case SCENE_HEADER_TAG:
-        return tavoModifyLinkScene(new_c.tag, new_c.index, old_c.index, p.index, why);
-    case OBJ_TAG:
-        return tavoModifyLinkObj(new_c.tag, new_c.index, old_c.index, p.index, why);
-    case SHAPE_TAG:
-        return tavoModifyLinkShape(new_c.tag, new_c.index, old_c.index, p.index, why);
-    case PART_TAG:
-        return tavoModifyLinkPart(new_c.tag, new_c.index, old_c.index, p.index, why);
-    case MAT_TAG:
-        return tavoModifyLinkMat(new_c.tag, new_c.index, old_c.index, p.index, why);
-    default:
-        return no_such_pair(why, p.tag, new_c.tag);
-    }
-}
-
-int modify_parent_end(const End &old_p, const End &new_p, const End &c, std::string *why) {
-    if (new_p.name == c.name)
-        return refuse(why, "a link from " + c.name + " to itself");
-    // Only a link the tables hold moves: clearing the old parent's field otherwise would drop a
-    // link the user did not point at.
-    if (!in_tables(old_p) || !link_held(old_p, c))
-        return already_changed(why, old_p.tag, old_p.index, c.tag, c.index);
-    switch (new_p.tag) {
-    case SCENE_HEADER_TAG:
-        return tavoModifyLinkSceneP(c.tag, c.index, new_p.index, old_p.tag, old_p.index, why);
-    case OBJ_TAG:
-        return tavoModifyLinkObjP(c.tag, c.index, new_p.index, old_p.tag, old_p.index, why);
-    case SHAPE_TAG:
-        return tavoModifyLinkShapeP(c.tag, c.index, new_p.index, old_p.tag, old_p.index, why);
-    case PART_TAG:
-        return tavoModifyLinkPartP(c.tag, c.index, new_p.index, old_p.tag, old_p.index, why);
-    case MAT_TAG:
-        return tavoModifyLinkMatP(c.tag, c.index, new_p.index, old_p.tag, old_p.index, why);
-    default:
-        return no_such_pair(why, new_p.tag, c.tag);
-    }
-}
-
-} // namespace
 
 int tavoModifyLink(const char *old_parent, const char *old_child, const char *new_parent,
                    const char *new_child, std::string *why) {
@@ -800,10 +705,20 @@ int tavoModifyLink(const char *old_parent, const char *old_child, const char *ne
     if (!records_usable({&op, &oc, &np, &nc}, {&op, &np}, why))
         return 0;
     bool same_parent = op.name == np.name, same_child = oc.name == nc.name;
-    if (same_parent && !same_child && oc.tag == nc.tag && oc.index != nc.index)
-        return modify_child_end(op, oc, nc, why);
-    if (!same_parent && same_child)
-        return modify_parent_end(op, np, oc, why);
+    if (same_parent && !same_child && oc.tag == nc.tag && oc.index != nc.index) {
+        if (nc.name == op.name)
+            return refuse(why, "a link from " + op.name + " to itself");
+        return change_child(op.tag, op.index, nc.tag, oc.index, nc.index, why);
+    }
+    if (!same_parent && same_child) {
+        if (np.name == oc.name)
+            return refuse(why, "a link from " + oc.name + " to itself");
+        // Only a link the tables hold moves: clearing the old parent's field otherwise would drop a
+        // link the user did not point at.
+        if (!in_tables(op) || !link_held(op, oc))
+            return already_changed(why, op.tag, op.index, oc.tag, oc.index);
+        return move_parent(np.tag, np.index, oc.tag, oc.index, op.tag, op.index, why);
+    }
     if (same_parent && same_child)
         return refuse(why, "the end was dropped back on its own node");
     if (same_parent)
@@ -816,20 +731,7 @@ int tavoDeleteLink(const char *parent, const char *child, std::string *why) {
     End c = decode(child, nullptr);
     if (!records_usable({&p, &c}, {&p}, why))
         return 0;
-    switch (p.tag) {
-    case SCENE_HEADER_TAG:
-        return tavoDeleteLinkScene(c.tag, c.index, why);
-    case OBJ_TAG:
-        return tavoDeleteLinkObj(p.index, c.tag, c.index, why);
-    case SHAPE_TAG:
-        return tavoDeleteLinkShape(p.index, c.tag, c.index, why);
-    case PART_TAG:
-        return tavoDeleteLinkPart(p.index, c.tag, c.index, why);
-    case MAT_TAG:
-        return tavoDeleteLinkMat(p.index, c.tag, c.index, why);
-    default:
-        return no_such_pair(why, p.tag, c.tag);
-    }
+    return delete_link(p.tag, p.index, c.tag, c.index, why);
 }
 
 bool link_in_tables(const char *parent, const char *child) {

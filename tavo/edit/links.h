@@ -30,6 +30,7 @@ bool link_in_tables(const char *parent, const char *child);
 int isOnly1child(u32 parent_tag, u32 child_tag);
 
 // ---- the rules by parent kind (record indices; kind tags as tagofnd gives them) ----
+// Each reads the one table of link shapes in links.cpp, as the graph operations above do.
 
 int tavoAddLinkObj(u32 child_tag, u32 child, u32 parent, std::string *why = nullptr);
 int tavoAddLinkShape(u32 child_tag, u32 child, u32 parent, std::string *why = nullptr);

@@ -130,11 +130,11 @@ TEST_F(Remap, WaveRecordFieldsArePatchedByTheirRules) {
     KivBankInitialize(bank, 0x80200000);
     EXPECT_EQ(rd32(bank + 68), 0x80200100u);
     EXPECT_EQ(rd32(bank + 68 + kWaveLoop), bank + 108);
-    EXPECT_EQ(rd32(bank + 68 + kWaveBook), bank + 120);
+    EXPECT_EQ(rd32(bank + 68 + kWaveCodebook), bank + 120);
     EXPECT_EQ(rd32(bank + 88), 0xFF001234u) << "a 0xFF top byte marks an address already";
     EXPECT_EQ(rd8(bank + 88 + kWavePatched), 1);
     EXPECT_EQ(rd32(bank + 88 + kWaveLoop), 0u);
-    EXPECT_EQ(rd32(bank + 88 + kWaveBook), 0u) << "a PCM record has no codebook";
+    EXPECT_EQ(rd32(bank + 88 + kWaveCodebook), 0u) << "a PCM record has no codebook";
 }
 
 } // namespace

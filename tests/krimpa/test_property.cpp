@@ -200,6 +200,68 @@ TEST_F(Property, BestIsOptimalDecodesAndNeverLarger) {
     }
 }
 
+// Runs of every length from 1 to beyond the window, of a few values, beside sparse data (lone
+// bytes in zeros) and runs exactly 7, 8 and 9 long: the runs' own search, its clipping at the
+// window's start, and the meeting of runs with the chains. Checked position by position against
+// the literal search, in both modes' use (the quick one's farthest back, -best's fewest bits).
+std::vector<Generated> generate_runs(std::mt19937 &rng) {
+    std::vector<Generated> all;
+    auto size = [&](std::size_t hi) { return static_cast<std::size_t>(rng() % hi); };
+    for (std::size_t longest : {12, 300, 5000}) {
+        Bytes b;
+        while (b.size() < 12000)
+            b.insert(b.end(), 1 + size(longest), static_cast<std::uint8_t>(size(3)));
+        all.push_back({"runs up to " + std::to_string(longest), b});
+    }
+    for (std::size_t gap : {9, 100, 700}) {
+        Bytes b(9000, 0);
+        for (std::size_t at = size(gap); at < b.size(); at += 1 + size(gap))
+            b[at] = static_cast<std::uint8_t>(1 + size(3));
+        all.push_back({"sparse every " + std::to_string(gap), b});
+    }
+    Bytes b;
+    while (b.size() < 9000) {
+        b.insert(b.end(), 7 + size(3), static_cast<std::uint8_t>(size(2)));
+        b.push_back(static_cast<std::uint8_t>(2 + size(2)));
+    }
+    all.push_back({"runs of 7 to 9", b});
+    return all;
+}
+
+TEST_F(Property, RunsMatchLikeTheLiteralSearchAndParseOptimally) {
+    for (const auto &g : generate_runs(rng)) {
+        const Bytes &in = g.data;
+        FastMatcher fast(in.data(), in.size());
+        for (std::size_t p = 0; p < in.size(); p++) {
+            std::size_t ref_off, ref_len, off, len;
+            find_longest_match(in.data(), p, in.size(), ref_off, ref_len);
+            const std::size_t at_least = 3 + p % 11;
+            fast.find(p, off, len, at_least);
+            ASSERT_EQ(len, ref_len >= at_least ? ref_len : 0)
+                << g.kind << " at " << p << " from " << at_least;
+            if (len > 0) {
+                ASSERT_EQ(off, ref_off) << g.kind << " at " << p << " from " << at_least;
+            }
+            fast.find(p, off, len);
+            ASSERT_EQ(len, ref_len) << g.kind << " at " << p;
+            if (len > 0) {
+                ASSERT_EQ(off, ref_off) << g.kind << " at " << p;
+            }
+        }
+        ASSERT_EQ(serialize(compress_buffer(in.data(), in.size())),
+                  serialize(compress_buffer_reference(in.data(), in.size())))
+            << g.kind;
+        const Encoding optimal = optimal_parse(in.data(), in.size());
+        ASSERT_EQ(encoding_bits(optimal), fewest_bits(in)) << g.kind;
+        const Bytes packed = serialize(optimal);
+        Bytes back;
+        std::string problem;
+        ASSERT_TRUE(decode_container(packed.data(), packed.size(), back, problem))
+            << g.kind << ": " << problem;
+        ASSERT_EQ(back, in) << g.kind;
+    }
+}
+
 // Large inputs are too slow for the reference; they still have to round-trip.
 TEST_F(Property, LargeInputsRoundTrip) {
     Bytes in;

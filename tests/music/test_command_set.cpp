@@ -1,6 +1,7 @@
 // The command set is written twice, as the assembler's table and as the player's handlers. Every
 // command the assembler knows, assembled once, must be read by the player's handler exactly to the
-// end of the operands the assembler wrote.
+// end of the operands the assembler wrote, and must change how notes are read exactly as the
+// table's note mode says (the assembler and disassembler follow the mode, the player its handler).
 #include "kiv_fixture.h"
 #include "kiv_layout.h"
 #include "player_internal.h"
@@ -89,7 +90,17 @@ TEST_F(CommandSet, EveryHandlerStepsExactlyPastTheAssembledOperands) {
             ASSERT_EQ(p, sequence + 2);
         }
         ASSERT_EQ(ovi::rd8(p), c.byte);
+        // Note modes set apart from what any mode would set, so that each change shows.
+        ch.velocity_in_data = c.mode == music::NoteMode::VelocityOn ? 0 : 1;
+        ch.fixed_length = 7;
+        ch.length_once = 0;
         const u32 after = jumptable[c.byte - 0x80](&ch, p + 1);
+        // (startfx starts its effect on a free channel, which here is this one, set up afresh.)
+        if (c.name != "startfx") {
+            EXPECT_EQ(ch.velocity_in_data, c.mode == music::NoteMode::VelocityOff ? 0 : 1) << "velocity mode";
+            EXPECT_EQ(ch.fixed_length, c.mode == music::NoteMode::FixedLength ? 200 : 7) << "fixed length";
+            EXPECT_EQ(ch.length_once, c.mode == music::NoteMode::LengthOnce ? 1 : 0) << "length once";
+        }
         if (c.name == "stop")
             EXPECT_EQ(after, 0u);
         else if (c.name == "goto")

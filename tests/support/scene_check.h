@@ -1,5 +1,5 @@
-// An independent walk over a scene file's size identities, for tests and generators that want to
-// know a file is consistent without the scene library.
+// The walk over a scene file's size identities, for tests and generators that want to know a file is
+// consistent. It reads the bytes on its own, not through the scene reader.
 #pragma once
 
 #include "tests/support/scene_builder.h"

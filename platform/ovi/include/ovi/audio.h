@@ -82,6 +82,10 @@ struct SynCall {
 
     // "frame op voice args", e.g. "12 vol 3 32004 16666", "4 pitch 0 1.99998331", "1 start 0 0x80100040".
     std::string str() const;
+    // The line of a song's trace, as the render tool prints it and a game can print it to compare:
+    // frames counted from 0 (the first handler call), wave records as offsets into the pointer
+    // bank at `bank`, and a newline; empty for voice allocations, which depend on the channel count.
+    std::string traceText(u32 bank) const;
 };
 
 } // namespace ovi
