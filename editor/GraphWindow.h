@@ -199,7 +199,8 @@ private:
     // Lays the graph out again when `changed`: node sizes change with pictures.
     void relayoutIf(bool changed);
     void addListedLinks(const char *listPath);
-    void collapseIfLarge();
+    // Collapses the subtrees below the objects of a scene too large to take in; true if it did.
+    bool collapseIfLarge();
     static constexpr int collapseAbove = 20000; // nodes; larger scenes open collapsed
     // The trace resource (class Trace; -quiet sets it False): without it the window writes no
     // trace and no dump on standard output.

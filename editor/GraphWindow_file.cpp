@@ -5,6 +5,7 @@
 #include "platform/vk/VkDialogs.h"
 #include "tavo/tavo.h"
 
+#include <Xm/ScrolledW.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -77,9 +78,13 @@ void GraphWindow::openFile(const char *path) {
     }
     addListedLinks(_links.path().c_str());
     struct_graph(_graph);
-    collapseIfLarge();
+    bool large = collapseIfLarge();
     _graph->displayAll();
     _graph->buildLaidOut();
+    // A large drawing opens on its scene node rather than on its far left corner.
+    VkNode *scene = large ? _graph->find("scene_0") : nullptr;
+    if (scene && scene->baseWidget())
+        XmScrollVisible(_graph->baseWidget(), scene->baseWidget(), 40, 40);
 }
 
 void GraphWindow::addListedLinks(const char *listPath) {
@@ -104,12 +109,13 @@ void GraphWindow::addListedLinks(const char *listPath) {
 }
 
 // A scene too large to take in at a glance opens with the subtrees below its objects collapsed.
-void GraphWindow::collapseIfLarge() {
+bool GraphWindow::collapseIfLarge() {
     if (_graph->numNodes() <= collapseAbove)
-        return;
+        return false;
     for (VkNode *node : _graph->nodes())
         if (node->nChildren() > 0 && std::strncmp(node->name(), "obj_", 4) == 0)
             _graph->setCollapsed(node, true);
+    return true;
 }
 
 void GraphWindow::struct_graph(VkGraph *graph) {

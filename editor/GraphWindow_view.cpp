@@ -265,8 +265,7 @@ void GraphWindow::buildWorkspace() {
 
     // The find box: a row above the graph, shown by Find.
     _findBox = XmCreateForm(_workArea, const_cast<char *>("findBox"), nullptr, 0);
-    XtVaSetValues(_findBox, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
-                  XmNrightAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(_findBox, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, nullptr);
     Widget findLabel = XmCreateLabel(_findBox, const_cast<char *>("Find:"), nullptr, 0);
     XtVaSetValues(findLabel, XmNleftAttachment, XmATTACH_FORM, XmNtopAttachment, XmATTACH_FORM,
                   XmNbottomAttachment, XmATTACH_FORM, nullptr);
@@ -290,8 +289,11 @@ void GraphWindow::buildWorkspace() {
     XtVaSetValues(_panelEdit, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
                   XmNrightAttachment, XmATTACH_FORM, nullptr);
     XtAddCallback(_panelEdit, XmNactivateCallback, &forward<&GraphWindow::openSelectedMenu>, this);
-    Arg args[8];
+    Arg args[12];
     Cardinal n = 0;
+    XtSetArg(args[n], XmNrows, 24), ++n;
+    XtSetArg(args[n], XmNresizeHeight, False), ++n;
+    XtSetArg(args[n], XmNresizeWidth, False), ++n;
     XtSetArg(args[n], XmNscrollHorizontal, False), ++n;
     XtSetArg(args[n], XmNwordWrap, True), ++n;
     XtSetArg(args[n], XmNeditable, False), ++n;
@@ -306,6 +308,8 @@ void GraphWindow::buildWorkspace() {
     XtManageChild(_panelText);
     XtManageChild(_panelEdit);
     XtManageChild(panel);
+    // The find box spans the graph view, not the panel beside it.
+    XtVaSetValues(_findBox, XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, panel, nullptr);
 
     _graph = new VkGraph("graph", _workArea);
     XtVaSetValues(_graph->baseWidget(), XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
@@ -348,5 +352,8 @@ void GraphWindow::updatePanel() {
         return;
     _panelShown = text;
     XmTextSetString(_panelText, text.data());
+    // From the top: the node's name and its first fields first.
+    XmTextSetInsertionPosition(_panelText, 0);
+    XmTextSetTopCharacter(_panelText, 0);
     XtSetSensitive(_panelEdit, selectedNode() != nullptr);
 }

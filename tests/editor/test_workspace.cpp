@@ -190,6 +190,11 @@ TEST_F(Workspace, CtrlFFindsGlobeSelectsItAndScrollsItIntoView) {
     EXPECT_NE(record.find("globe"), std::string::npos) << first << " " << record;
     EXPECT_TRUE(inView(nodeWidget(first.c_str()))) << first;
     EXPECT_EQ(shownText(window->findMessage()), "");
+    // The picture for the eye: the find box, the selected node framed, its record in the panel.
+    std::string error;
+    EXPECT_TRUE(VkScreenshot::saveWindow(XtDisplay(window->shellWidget()), XtWindow(window->shellWidget()),
+                                         "workspace-find.png", error))
+        << error;
     keys("F3");
     EXPECT_NE(selected(), first) << "F3 goes to the next match";
     EXPECT_NE(record_name_of_node(selected()).find("globe"), std::string::npos);
