@@ -187,6 +187,9 @@ private:
     void selectPreviousMenu(Widget, XtPointer);
     void selectNextMenu(Widget, XtPointer);
     void nodeSelected(Widget, XtPointer callData);
+    // True when `callData` comes from the key `key` (an X key name, or " ") typed while the find
+    // box has the keyboard; the key has then done in the box what it does in a text field.
+    bool typedInFindBox(XtPointer callData, const char *key);
     // Builds the find box and the side panel around the graph view.
     void buildWorkspace();
     void setToggle(const char *item, bool on);

@@ -139,7 +139,9 @@ void GraphWindow::arcMoved(Widget, XtPointer callData) {
     refreshSubtree(newParent);
 }
 
-void GraphWindow::deleteLinkMenu(Widget, XtPointer) {
+void GraphWindow::deleteLinkMenu(Widget, XtPointer callData) {
+    if (typedInFindBox(callData, "Delete"))
+        return;
     Widget gw = _graph->graphWidget();
     Boolean editable = False;
     XtVaGetValues(gw, SgNeditableArcs, &editable, nullptr);

@@ -172,14 +172,40 @@ std::vector<VkNode *> shownOnly(const std::vector<VkNode *> &nodes) {
 
 } // namespace
 
-void GraphWindow::selectParentMenu(Widget, XtPointer) {
+// The menus' single keys (Space, Delete, the arrows, Return) reach the window through its menu
+// accelerators, wherever the keyboard is; pressed while the find box has the keyboard they are
+// typing in it, and do there what a text field does with them.
+bool GraphWindow::typedInFindBox(XtPointer callData, const char *key) {
+    auto *cb = static_cast<XmAnyCallbackStruct *>(callData);
+    if (!cb || !cb->event || cb->event->type != KeyPress || !_findText || XmGetFocusWidget(_findText) != _findText)
+        return false;
+    XmTextPosition at = XmTextFieldGetInsertionPosition(_findText);
+    std::string_view k(key);
+    if (k == " ")
+        XmTextFieldReplace(_findText, at, at, const_cast<char *>(" "));
+    if (k == "Delete")
+        XmTextFieldReplace(_findText, at, at + 1, const_cast<char *>(""));
+    if (k == "Left" && at > 0)
+        XmTextFieldSetInsertionPosition(_findText, at - 1);
+    if (k == "Right")
+        XmTextFieldSetInsertionPosition(_findText, std::min(at + 1, XmTextFieldGetLastPosition(_findText)));
+    if (k == " ")
+        XmTextFieldSetInsertionPosition(_findText, at + 1);
+    return true;
+}
+
+void GraphWindow::selectParentMenu(Widget, XtPointer callData) {
+    if (typedInFindBox(callData, "Up"))
+        return;
     TavoVkNode *node = selectedNode();
     std::vector<VkNode *> parents = node ? shownOnly(node->parents()) : std::vector<VkNode *>{};
     if (!parents.empty())
         selectNode(parents.front());
 }
 
-void GraphWindow::selectChildMenu(Widget, XtPointer) {
+void GraphWindow::selectChildMenu(Widget, XtPointer callData) {
+    if (typedInFindBox(callData, "Down"))
+        return;
     TavoVkNode *node = selectedNode();
     if (!node) {
         // The keyboard starts at the first node without parents.
@@ -195,7 +221,9 @@ void GraphWindow::selectChildMenu(Widget, XtPointer) {
         selectNode(children.front());
 }
 
-void GraphWindow::selectPreviousMenu(Widget, XtPointer) {
+void GraphWindow::selectPreviousMenu(Widget, XtPointer callData) {
+    if (typedInFindBox(callData, "Left"))
+        return;
     TavoVkNode *node = selectedNode();
     std::vector<VkNode *> parents = node ? shownOnly(node->parents()) : std::vector<VkNode *>{};
     if (!parents.empty())
@@ -203,7 +231,9 @@ void GraphWindow::selectPreviousMenu(Widget, XtPointer) {
             selectNode(n);
 }
 
-void GraphWindow::selectNextMenu(Widget, XtPointer) {
+void GraphWindow::selectNextMenu(Widget, XtPointer callData) {
+    if (typedInFindBox(callData, "Right"))
+        return;
     TavoVkNode *node = selectedNode();
     std::vector<VkNode *> parents = node ? shownOnly(node->parents()) : std::vector<VkNode *>{};
     if (!parents.empty())
@@ -213,7 +243,7 @@ void GraphWindow::selectNextMenu(Widget, XtPointer) {
 
 void GraphWindow::openSelectedMenu(Widget w, XtPointer callData) {
     // Return in the find box goes to the next match.
-    if (_findText && XmGetFocusWidget(_findText) == _findText) {
+    if (typedInFindBox(callData, "Return")) {
         findNextMenu(w, callData);
         return;
     }
@@ -232,7 +262,9 @@ void GraphWindow::toggleCollapsed(VkNode *node) {
         _graph->collapse(node);
 }
 
-void GraphWindow::collapseMenu(Widget, XtPointer) {
+void GraphWindow::collapseMenu(Widget, XtPointer callData) {
+    if (typedInFindBox(callData, " "))
+        return;
     toggleCollapsed(selectedNode());
 }
 

@@ -199,8 +199,16 @@ TEST_F(Workspace, CtrlFFindsGlobeSelectsItAndScrollsItIntoView) {
     EXPECT_NE(selected(), first) << "F3 goes to the next match";
     EXPECT_NE(record_name_of_node(selected()).find("globe"), std::string::npos);
     EXPECT_TRUE(inView(nodeWidget(selected().c_str())));
-    keys("ctrl+a BackSpace");
-    typeText("no such node");
+    // Keys the menus take (Space, Delete, the arrows) are typing while the find box has the keyboard.
+    keys("End BackSpace BackSpace BackSpace BackSpace BackSpace");
+    std::string before = selected();
+    typeText("no such nodx");
+    keys("Left Delete Right");
+    typeText("e");
+    char *typed = XmTextFieldGetString(window->findText());
+    EXPECT_STREQ(typed, "no such node");
+    XtFree(typed);
+    EXPECT_EQ(selected(), before);
     keys("Return");
     EXPECT_EQ(shownText(window->findMessage()), "no match");
     EXPECT_TRUE(warnings().empty()) << "no dialog for a failed search: " << testing::PrintToString(warnings());
