@@ -29,9 +29,11 @@ for run in 1 2 3; do
         sh -c '"$1" "$2" 2>"$3"; date +%s.%N >> "$3"' sh "$build/bin/editor_big_bench" "$work/big.tavo" "$work/log" \
         >/dev/null
     grep -q '^quit pressed' "$work/log" || { cat "$work/log" >&2; exit 1; }
-    awk '/^nodes/ {n = $2} /^open/ {o = $2} /^undo/ {u = $2} /^peak/ {m = $2} /^quit pressed/ {q = $3}
-         /^[0-9.]+$/ {e = $1} END { printf "%d %.2f %.1f %d %.2f\n", n, o, u, m, e - q }' "$work/log" >> "$work/runs"
-    tail -1 "$work/runs" | awk '{ printf "run: open %s s, undo %s ms, peak %s MB, quit %s s\n", $2, $3, $4, $5 }'
+    awk '/^nodes/ {n = $2} /^shown/ {s = $2} /^open/ {o = $2} /^undo/ {u = $2} /^zoom/ {z = $2} /^peak/ {m = $2}
+         /^quit pressed/ {q = $3} /^[0-9.]+$/ {e = $1}
+         END { printf "%d %.2f %.1f %d %.2f %.1f %d\n", n, o, u, m, e - q, z, s }' "$work/log" >> "$work/runs"
+    tail -1 "$work/runs" | awk '{ printf "run: open %s s, undo %s ms, peak %s MB, quit %s s, zoom step %s ms (%s nodes shown)\n",
+        $2, $3, $4, $5, $6, $7 }'
 done
 nodes=$(cut -d' ' -f1 "$work/runs" | head -1)
 open=$(cut -d' ' -f2 "$work/runs" | median)

@@ -3,7 +3,7 @@
 // caused and is ready for input), opens one object's subtree, draws a link with the real pointer
 // (xdotool) in edit mode, undoes it with the real Ctrl+Z (timed from the key press to the graph
 // redrawn), and quits with Ctrl+Q. Prints "open T s", "undo U ms", the node count and the peak
-// memory on standard error, and the wall-clock time of the Ctrl+Q press ("quit pressed S"), so the
+// memory on standard error (and the time of one zoom step, with how many nodes are shown), and the wall-clock time of the Ctrl+Q press ("quit pressed S"), so the
 // script can time the quit to the end of the process.
 #include "editor/GraphWindow.h"
 #include "platform/vk/SgGraph.h"
@@ -60,6 +60,13 @@ void focus(GraphWindow *window) {
     Display *dpy = XtDisplay(window->shellWidget());
     XSetInputFocus(dpy, XtWindow(window->shellWidget()), RevertToPointerRoot, CurrentTime);
     XSync(dpy, False);
+}
+
+int shownNodes(VkGraph *graph) {
+    int shown = 0;
+    for (VkNode *n : graph->nodes())
+        shown += n->baseWidget() && XtIsManaged(n->baseWidget());
+    return shown;
 }
 
 int fail(const char *what) {
@@ -126,10 +133,18 @@ int main(int argc, char **argv) {
     settle();
     double undo = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 
+    // Zooming out and in again, each step redrawn (the graph as opened shows thousands of nodes).
+    start = Clock::now();
+    window->setZoom(0.8);
+    settle();
+    window->setZoom(1.0);
+    settle();
+    double zoom = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / 2;
+
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    std::fprintf(stderr, "nodes %d\nopen %.3f s\nundo %.1f ms\npeak %ld MB\n", nodes, open, undo,
-                 usage.ru_maxrss / 1024);
+    std::fprintf(stderr, "nodes %d\nshown %d\nopen %.3f s\nundo %.1f ms\nzoom %.1f ms\npeak %ld MB\n", nodes,
+                 shownNodes(graph), open, undo, zoom, usage.ru_maxrss / 1024);
     // Quit as the user does; the script times it to the end of the process.
     std::fprintf(stderr, "quit pressed %.6f\n",
                  std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());

@@ -196,6 +196,8 @@ void destroy(Widget w) {
         XtRemoveTimeOut(g.data->fitTimer);
     for (SgArc arc : g.data->arcs)
         delete arc;
+    for (auto &[pixels, table] : g.data->fonts)
+        XmRenderTableFree(table);
     delete g.data;
     g.data = nullptr;
     if (g.gc)
@@ -889,6 +891,118 @@ Widget shownParent(SgGraphData *d, Widget node, const std::unordered_set<Widget>
 }
 
 } // namespace
+
+namespace {
+
+// Whether the segment a-b passes through the box (grown by `margin`): clipped against the box's
+// slabs in x and in y (the Liang-Barsky test).
+bool segmentCrosses(XPoint a, XPoint b, const Box &box, int margin) {
+    double t0 = 0, t1 = 1, dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {double(a.x - (box.x - margin)), double(box.x + box.w + margin - a.x),
+                         double(a.y - (box.y - margin)), double(box.y + box.h + margin - a.y)};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+bool pathCrosses(const std::vector<XPoint> &path, const std::vector<Box> &others) {
+    for (size_t i = 1; i < path.size(); ++i)
+        for (const Box &box : others)
+            if (segmentCrosses(path[i - 1], path[i], box, 2))
+                return true;
+    return false;
+}
+
+// A route for an arc the layout did not place: straight when that crosses no other node, else
+// through one bend beside the first node in the way (left or right of it, above or below its
+// middle), or through a corner of the two ends; straight when none of those is free either.
+void routeAround(SgArc arc, const std::vector<Box> &boxes) {
+    Box from = boxOf(arc->from), to = boxOf(arc->to);
+    std::vector<Box> others;
+    for (const Box &b : boxes)
+        if (!(b.x == from.x && b.y == from.y) && !(b.x == to.x && b.y == to.y))
+            others.push_back(b);
+    XPoint a = sggraph::center(arc->from), b = sggraph::center(arc->to);
+    auto borderToward = [](Widget node, const Box &box, XPoint toward) {
+        XPoint c = sggraph::center(node);
+        double dx = toward.x - c.x, dy = toward.y - c.y;
+        double t = std::min(std::abs(dx) > 1e-9 ? box.w / 2.0 / std::abs(dx) : 1e9,
+                            std::abs(dy) > 1e-9 ? box.h / 2.0 / std::abs(dy) : 1e9);
+        t = std::min(t, 1.0);
+        return XPoint{static_cast<short>(std::lround(c.x + dx * t)), static_cast<short>(std::lround(c.y + dy * t))};
+    };
+    auto pathThrough = [&](const std::vector<XPoint> &bends) {
+        std::vector<XPoint> p{borderToward(arc->from, from, bends.empty() ? b : bends.front())};
+        p.insert(p.end(), bends.begin(), bends.end());
+        p.push_back(borderToward(arc->to, to, bends.empty() ? a : bends.back()));
+        return p;
+    };
+    arc->bends.clear();
+    arc->laidFrom = arc->laidTo = nullptr;
+    if (!pathCrosses(pathThrough({}), others))
+        return;
+    std::vector<std::vector<XPoint>> candidates;
+    for (const Box &o : others) {
+        if (!segmentCrosses(a, b, o, 2))
+            continue;
+        const int gap = 10;
+        for (short x : {short(o.x - gap), short(o.x + o.w + gap)})
+            for (short y : {short(o.y + o.h / 2), short(o.y - gap), short(o.y + o.h + gap)})
+                candidates.push_back({XPoint{x, y}});
+        break;
+    }
+    candidates.push_back({XPoint{a.x, static_cast<short>(to.y - 10)}, XPoint{b.x, static_cast<short>(to.y - 10)}});
+    candidates.push_back({XPoint{b.x, a.y}});
+    candidates.push_back({XPoint{a.x, b.y}});
+    for (const auto &bends : candidates) {
+        std::vector<XPoint> p = pathThrough(bends);
+        if (pathCrosses(p, others))
+            continue;
+        arc->bends = bends;
+        arc->fromEnd = {static_cast<short>(p.front().x - arc->from->core.x),
+                        static_cast<short>(p.front().y - arc->from->core.y)};
+        arc->toEnd = {static_cast<short>(p.back().x - arc->to->core.x), static_cast<short>(p.back().y - arc->to->core.y)};
+        arc->laidFrom = arc->from;
+        arc->laidTo = arc->to;
+        return;
+    }
+}
+
+} // namespace
+
+void SgGraphRouteUnplacedArcs(Widget graph) {
+    SgGraphData *d = sggraph::data(graph);
+    if (!d)
+        return;
+    std::vector<SgArc> unrouted;
+    for (SgArc arc : d->arcs)
+        if ((arc->laidFrom != arc->from || arc->laidTo != arc->to) && arc->from != arc->to &&
+            XtIsManaged(arc->from) && XtIsManaged(arc->to))
+            unrouted.push_back(arc);
+    if (unrouted.empty())
+        return;
+    std::vector<Box> boxes;
+    CompositePart &c = self(graph)->composite;
+    for (Cardinal i = 0; i < c.num_children; ++i)
+        if (XtIsManaged(c.children[i]))
+            boxes.push_back(boxOf(c.children[i]));
+    for (SgArc arc : unrouted)
+        routeAround(arc, boxes);
+    sggraph::redraw(graph);
+}
 
 void SgGraphManageNodesNearParents(Widget graph, WidgetList nodes, Cardinal count) {
     SgGraphData *d = sggraph::data(graph);

@@ -98,6 +98,9 @@ void SgGraphManageNodes(Widget graph, WidgetList nodes, Cardinal count);
 // Manages new node widgets without moving any shown node: each new node goes to the free place
 // nearest below its first shown parent (by the arcs), or below everything when it has none.
 void SgGraphManageNodesNearParents(Widget graph, WidgetList nodes, Cardinal count);
+// Gives each arc between shown nodes that no layout placed (a new arc, an arc of a new node) a
+// route that passes no other node where one of a few simple routes does; the others stay straight.
+void SgGraphRouteUnplacedArcs(Widget graph);
 // Places every managed child by the layered layout and sizes the widget to hold it.
 void SgGraphLayout(Widget graph);
 // SgGraphManageNodes and SgGraphLayout in one: the new nodes are laid out with the shown ones

@@ -10,6 +10,8 @@
 #include <X11/CoreP.h>
 #include <X11/CompositeP.h>
 // clang-format on
+#include <Xm/Xm.h>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -65,6 +67,7 @@ struct SgGraphData {
     double zoom = 1.0;                     // node places, routes and text, against the layout's
     bool panning = false;                  // the middle button drags the drawing
     int panX = 0, panY = 0;                // where the pointer was, on the screen
+    std::map<int, XmRenderTable> fonts;    // node text of each size a zoom asked for (SgGraphView.cpp)
 };
 
 typedef struct {

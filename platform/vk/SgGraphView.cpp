@@ -17,8 +17,7 @@ constexpr double kMinZoom = 0.25, kMaxZoom = 4.0;
 constexpr int kBaseFontPixels = 13; // the node text's size at zoom 1 (the server's "fixed" font)
 constexpr int kWheelStep = 60;      // pixels one wheel notch scrolls
 
-// A render table of the fixed font at `pixels`, which the server scales to any size.
-XmRenderTable fontOfSize(Widget w, int pixels) {
+XmRenderTable makeFont(Widget w, int pixels) {
     std::string name = "-misc-fixed-medium-r-normal--" + std::to_string(pixels) + "-*-*-*-*-*-iso8859-1";
     Arg args[2];
     XtSetArg(args[0], XmNfontName, name.data());
@@ -26,6 +25,18 @@ XmRenderTable fontOfSize(Widget w, int pixels) {
     XmRendition rendition = XmRenditionCreate(w, const_cast<char *>(XmFONTLIST_DEFAULT_TAG), args, 2);
     XmRenderTable table = XmRenderTableAddRenditions(nullptr, &rendition, 1, XmMERGE_REPLACE);
     XmRenditionFree(rendition);
+    return table;
+}
+
+// A render table of the fixed font at `pixels`, which the server scales to any size. Made once per
+// size and kept for the widget's life: thousands of nodes take the same one in a zoom step, and
+// loading the font once per node would cost a round trip to the server each.
+XmRenderTable fontOfSize(Widget w, int pixels) {
+    SgGraphData *d = sggraph::data(XtParent(w));
+    if (auto it = d->fonts.find(pixels); it != d->fonts.end())
+        return it->second;
+    XmRenderTable table = makeFont(w, pixels);
+    d->fonts[pixels] = table;
     return table;
 }
 
@@ -74,9 +85,7 @@ void sggraph::applyZoomFont(Widget graph, Widget node) {
     if (!d || d->zoom == 1.0 || !XmIsLabel(node))
         return;
     int pixels = std::max(6, static_cast<int>(std::lround(kBaseFontPixels * d->zoom)));
-    XmRenderTable table = fontOfSize(node, pixels);
-    XtVaSetValues(node, XmNrenderTable, table, nullptr);
-    XmRenderTableFree(table);
+    XtVaSetValues(node, XmNrenderTable, fontOfSize(node, pixels), nullptr);
 }
 
 // Every node's place and every arc's route are scaled about the drawing's corner; the node text
@@ -100,11 +109,8 @@ void SgGraphSetZoom(Widget graph, double zoom) {
             continue;
         Dimension w0 = n->core.width, h0 = n->core.height;
         int pixels = std::max(6, static_cast<int>(std::lround(kBaseFontPixels * zoom)));
-        if (XmIsLabel(n)) {
-            XmRenderTable table = fontOfSize(n, pixels);
-            XtVaSetValues(n, XmNrenderTable, table, nullptr);
-            XmRenderTableFree(table);
-        }
+        if (XmIsLabel(n))
+            XtVaSetValues(n, XmNrenderTable, fontOfSize(n, pixels), nullptr);
         sizeRatio[n] = {w0 ? double(n->core.width) / w0 : 1.0, h0 ? double(n->core.height) / h0 : 1.0};
         XtMoveWidget(n, sggraph::clampCoordinate(n->core.x * ratio), sggraph::clampCoordinate(n->core.y * ratio));
     }

@@ -168,6 +168,7 @@ void VkGraph::buildKeepingPlaces() {
     for (VkNode *node : _nodes)
         drawArcsOf(node);
     SgGraphManageNodesNearParents(_graphWidget, show.data(), static_cast<Cardinal>(show.size()));
+    SgGraphRouteUnplacedArcs(_graphWidget);
 }
 
 void VkGraph::buildNode(VkNode *node) {

@@ -240,6 +240,23 @@ TEST_F(Workspace, ALinkEditUndoAndRedoLeaveEveryOtherNodeInPlace) {
     drawArc("obj_1", "shape_0");
     ASSERT_TRUE(node("obj_1")->hasChild(node("shape_0"))) << "the link was drawn";
     EXPECT_EQ(places(), before);
+    // The new arc passes beside the nodes between its ends, not through them.
+    SgArc arc = SgGraphFindArc(graphWidget(), nodeWidget("obj_1"), nodeWidget("shape_0"));
+    ASSERT_NE(arc, nullptr);
+    std::vector<XPoint> path = sggraph::arcPoints(arc);
+    for (VkNode *n : window->graph()->nodes()) {
+        Widget w = n->baseWidget();
+        if (w == arc->from || w == arc->to || !XtIsManaged(w))
+            continue;
+        for (size_t i = 1; i < path.size(); ++i)
+            for (int k = 0; k <= 20; ++k) {
+                int x = path[i - 1].x + (path[i].x - path[i - 1].x) * k / 20;
+                int y = path[i - 1].y + (path[i].y - path[i - 1].y) * k / 20;
+                EXPECT_FALSE(x > w->core.x && x < w->core.x + w->core.width && y > w->core.y &&
+                             y < w->core.y + w->core.height)
+                    << "the new arc passes through " << n->name();
+            }
+    }
     keys("ctrl+z");
     EXPECT_FALSE(node("obj_1")->hasChild(node("shape_0")));
     EXPECT_EQ(places(), before);
