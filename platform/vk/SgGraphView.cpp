@@ -101,6 +101,10 @@ void SgGraphSetZoom(Widget graph, double zoom) {
     int vx = 0, vy = 0, vw = 0, vh = 0;
     viewArea(graph, vx, vy, vw, vh);
     d->zoom = zoom;
+    // Unmapped meanwhile: the server then exposes the view once, not each node as it changes.
+    bool mapped = XtIsRealized(graph) && XtIsManaged(graph);
+    if (mapped)
+        XUnmapWindow(XtDisplay(graph), XtWindow(graph));
     CompositePart &c = reinterpret_cast<SgGraphWidget>(graph)->composite;
     std::unordered_map<Widget, std::pair<double, double>> sizeRatio;
     for (Cardinal i = 0; i < c.num_children; ++i) {
@@ -125,6 +129,8 @@ void SgGraphSetZoom(Widget graph, double zoom) {
         scaleEnd(arc->fromEnd, arc->from);
         scaleEnd(arc->toEnd, arc->to);
     }
+    if (mapped)
+        XMapWindow(XtDisplay(graph), XtWindow(graph));
     sggraph::setDrawnSize(graph, d->drawnWidth * ratio, d->drawnHeight * ratio);
     // The middle of the view stays where it was in the drawing.
     int cx = static_cast<int>((vx + vw / 2) * ratio), cy = static_cast<int>((vy + vh / 2) * ratio);
