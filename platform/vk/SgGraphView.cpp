@@ -14,11 +14,16 @@
 namespace {
 
 constexpr double kMinZoom = 0.25, kMaxZoom = 4.0;
-constexpr int kBaseFontPixels = 13; // the node text's size at zoom 1 (the server's "fixed" font)
+constexpr int kBaseFontPixels = 13;   // the node text's height at zoom 1 (the server's "fixed" font)
+constexpr int kBaseFontWidth10 = 60;  // and its average width, in tenths of a pixel
 constexpr int kWheelStep = 60;      // pixels one wheel notch scrolls
 
 XmRenderTable makeFont(Widget w, int pixels) {
-    std::string name = "-misc-fixed-medium-r-normal--" + std::to_string(pixels) + "-*-*-*-*-*-iso8859-1";
+    // The width is asked for as well: the fixed fonts of a smaller height are as wide as the
+    // default one, and text that keeps its width while the places close up would overlap.
+    int averageWidth = std::max(30, pixels * kBaseFontWidth10 / kBaseFontPixels);
+    std::string name = "-misc-fixed-medium-r-normal--" + std::to_string(pixels) + "-*-*-*-c-" +
+                       std::to_string(averageWidth) + "-iso8859-1";
     Arg args[2];
     XtSetArg(args[0], XmNfontName, name.data());
     XtSetArg(args[1], XmNfontType, XmFONT_IS_FONT);

@@ -225,6 +225,10 @@ TEST_F(Workspace, CtrlZeroFitsTheWholeExampleAndCtrlPlusMinusZoom) {
     keys("ctrl+0");
     for (VkNode *n : window->graph()->nodes())
         EXPECT_TRUE(inView(n->baseWidget())) << n->name();
+    std::string error;
+    EXPECT_TRUE(VkScreenshot::saveWindow(XtDisplay(window->shellWidget()), XtWindow(window->shellWidget()),
+                                         "workspace-fit.png", error))
+        << error;
     double fitted = window->zoom();
     EXPECT_LT(fitted, 1.0);
     keys("ctrl+plus");
