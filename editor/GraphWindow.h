@@ -6,17 +6,21 @@
 #include "platform/vk/VkPrefDialog.h"
 #include "platform/vk/VkWindow.h"
 #include "tavo/records.h"
+#include "tavo/run_command.h"
 
 #include <X11/Intrinsic.h>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace history {
 struct Arc;
 }
+
+struct TavoError;
 
 class TavoVkNode;
 class VkComponent;
@@ -41,11 +45,13 @@ public:
     void edit(Widget w, XtPointer callData);
     void print(Widget w, XtPointer callData);
     void setDir(Widget w, XtPointer callData);
+    // Stops the board loaders this window started; none started, nothing runs.
     void killBoardTools();
-    // Stops the board tools and saves the tables into the preview folder; false (after a
-    // warning) when the scene could not be written there.
+    // Stops the board loaders (killBoardTools) and saves the tables into the preview folder; false
+    // (after a warning) when the scene could not be written there.
     bool ovipvpp();
-    int tavosave(const char *path);
+    // Writes the tables to path; `error` receives the outcome with the system's reason.
+    int tavosave(const char *path, TavoError *error = nullptr);
     void struct_graph(VkGraph *graph);
 
     // The graph widget's callbacks (link editing, GraphWindow_links.cpp; a node's dialog,
@@ -89,6 +95,9 @@ public:
     // Opens the dialog of the node named `name` (labelled `label`), as its double click does;
     // null when the node opens none.
     VkPrefDialog *openNodeDialog(const char *name, const char *label);
+    // The dialog of kind `component` for record `index` still shown on the current scene; null
+    // when there is none.
+    VkPrefDialog *openDialogOf(const char *component, u32 index) const;
 
     // The node widgets of the last arc drawn by the user (newArcCallback's new_from, new_to).
     Widget lastNewArcFrom() const { return _lastNewArcFrom; }
@@ -172,7 +181,9 @@ private:
     void quitMenu(Widget, XtPointer);
     void setDefaultMenu(Widget, XtPointer);
     void displayTexImgMenu(Widget, XtPointer);
-    void killBoardToolsMenu(Widget, XtPointer) { killBoardTools(); }
+    void killBoardToolsMenu(Widget, XtPointer);
+    // Starts a board loader in the background; warns when it cannot be started.
+    void startLoader(const CommandLine &loader);
     void showRecordNamesMenu(Widget, XtPointer);
     void layOutAgainMenu(Widget, XtPointer);
     void zoomInMenu(Widget, XtPointer);
@@ -208,8 +219,9 @@ private:
     // The trace resource (class Trace; -quiet sets it False): without it the window writes no
     // trace and no dump on standard output.
     bool traceResource() const;
-    // Writes the tables to `path`; on failure warns the user. True when written.
-    bool saveTo(const char *path);
+    // Writes the tables to `path`; on failure warns the user. True when written. A copy that is
+    // not the scene's own file (`isTheScenesFile` false) leaves the unsaved-changes mark as it is.
+    bool saveTo(const char *path, bool isTheScenesFile = true);
     // Posts the warning of a refused link edit, with the tables' reason on a line of its own.
     void warnRefused(const char *warning);
     void refreshSubtree(VkNode *node);
@@ -245,6 +257,7 @@ private:
     unsigned long _savedState = 0; // the history's state when the tables were last opened or saved
     std::map<const VkPrefDialog *, unsigned> _dialogScene;
     std::map<const VkPrefDialog *, std::string> _dialogNode; // the node each dialog was opened on
+    std::set<std::string> _loadersStarted; // board loaders started by this window, not yet stopped
 
     static Boolean _displayTexImg;
     static bool _showRecordNames;

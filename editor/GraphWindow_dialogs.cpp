@@ -3,6 +3,7 @@
 #include "editor/GraphWindow.h"
 
 #include "editor/TavoVkNode.h"
+#include "editor/TavobakeDialog.h"
 #include "editor/dialogs/dialog_kinds.h"
 #include "editor/dialogs/node_dialog.h"
 #include "editor/dialogs/obj_dialog.h"
@@ -39,13 +40,32 @@ VkPrefDialog *GraphWindow::openNodeDialog(const char *name, const char *label) {
     const NodeDialogKind *kind = dialogKindOfNode(tag, label);
     if (!kind)
         return nullptr;
-    // A new dialog on every activation: several dialogs of one record each apply on their own.
+    // A dialog of this record still open on this scene comes to the front: copies stacked on one
+    // another would each hold values of their own.
+    if (VkPrefDialog *shown = openDialogOf(kind->table->component, index)) {
+        Widget shell = shown->shellWidget();
+        XRaiseWindow(XtDisplay(shell), XtWindow(shell));
+        return shown;
+    }
     VkPrefDialog *dialog = kind->create(index);
     _dialogScene[dialog] = _scene;
     _dialogNode[dialog] = name;
     dialog->post();
     dialog->addCallback(VkPrefDialog::prefCallback, this, &GraphWindow::handlePrefs);
     return dialog;
+}
+
+VkPrefDialog *GraphWindow::openDialogOf(const char *component, u32 index) const {
+    for (const auto &[opened, scene] : _dialogScene) {
+        auto *dialog = const_cast<VkPrefDialog *>(opened);
+        auto *nodeDialog = dynamic_cast<TavoNodeDialog *>(dialog);
+        // The scene dialog has no index: its one node is scene_0.
+        u32 shownIndex = nodeDialog ? nodeDialog->nd_index() : 0;
+        if (scene == _scene && dialog->isPosted() && dialog->shellWidget() &&
+            std::strcmp(dialog->name(), component) == 0 && shownIndex == index)
+            return dialog;
+    }
+    return nullptr;
 }
 
 void GraphWindow::handlePrefs(VkComponent *comp, void *, void *callData) {
@@ -58,6 +78,13 @@ void GraphWindow::handlePrefs(VkComponent *comp, void *, void *callData) {
         return;
     case VkDialogManager::OK:
         std::printf("OK.\n");
+        // OK stores nothing, so values typed since the last Apply would go without a word.
+        if (dialog->item() && dialog->item()->changed()) {
+            if (theQuestionDialog->postAndWait("Discard the values not applied?") == VkDialogManager::OK)
+                dialog->discardChanges();
+            else
+                dialog->stayOpen();
+        }
         return;
     case VkDialogManager::APPLY:
         break;
@@ -65,7 +92,7 @@ void GraphWindow::handlePrefs(VkComponent *comp, void *, void *callData) {
         return;
     }
     std::printf("APPLY.\n");
-    if (std::strstr(dialog->name(), "tavobakeDialog")) {
+    if (nameMatches(dialogNameMatch, dialog->name(), TavobakeDialog::componentName)) {
         std::printf("Call applyOptions.\n");
         applyOptions(dialog);
         return;

@@ -22,12 +22,34 @@ void warn(const char *what, const std::string &file, const std::string &reason) 
     theWarningDialog->postAndWait(text.c_str());
 }
 
-// The reader's own report of a failed read, its first line, or the system's reason.
-std::string readFailure(const TavoError &error, int savedErrno) {
+// The question before a file is written over: it names the file, so the user sees which one.
+std::string overwriteQuestion(const std::string &path) {
+    return "Overwrite OK?\n" + path;
+}
+
+// The reader's own report of a failed read in words, or the system's reason. The reader prints
+// the values it found ("file size 120 240", a tag in hexadecimal) before its message, which is a
+// sentence ("Data file size is incorrect - missing data."): the last such sentence is the reason;
+// a report without one is given by its first line.
+std::string readFailure(const TavoError &error) {
     if (error.kind == TavoErrorKind::open)
-        return std::strerror(savedErrno);
-    std::string line = error.message.substr(0, error.message.find('\n'));
-    return line.empty() ? "not a scene file this editor can read" : line;
+        return std::strerror(error.error);
+    std::string first, sentence;
+    std::size_t start = 0;
+    while (start < error.message.size()) {
+        std::size_t end = error.message.find('\n', start);
+        if (end == std::string::npos)
+            end = error.message.size();
+        std::string line = error.message.substr(start, end - start);
+        if (first.empty())
+            first = line;
+        if (!line.empty() && line.back() == '.')
+            sentence = line;
+        start = end + 1;
+    }
+    if (!sentence.empty())
+        return sentence;
+    return first.empty() ? "not a scene file this editor can read" : first;
 }
 
 } // namespace
@@ -63,7 +85,7 @@ void GraphWindow::openFile(const char *path) {
     if (!_trace)
         opt.out = nullptr;
     if (tavoread(path, opt) == -1) {
-        warn("Can't Read TAVO File!", path, readFailure(error, errno));
+        warn("Can't Read TAVO File!", path, readFailure(error));
         return;
     }
     fname = path;
@@ -76,6 +98,10 @@ void GraphWindow::openFile(const char *path) {
         warn("Can't list the links of the scene!", links_program(), _links.reason());
         return;
     }
+    // The graph shows this file alone: nodes left from the last one would stand for records this
+    // file may not hold, and its objects would get a second LOD node.
+    _graph->tearDownGraph();
+    _lastNewArcFrom = _lastNewArcTo = nullptr;
     addListedLinks(_links.path().c_str());
     struct_graph(_graph);
     bool large = collapseIfLarge();
@@ -133,18 +159,19 @@ void GraphWindow::struct_graph(VkGraph *graph) {
     }
 }
 
-int GraphWindow::tavosave(const char *path) {
-    return tavowrite(path);
+int GraphWindow::tavosave(const char *path, TavoError *error) {
+    return tavowrite(path, TAVO_OWN_RULES, error);
 }
 
-bool GraphWindow::saveTo(const char *path) {
-    errno = 0;
-    if (tavosave(path) == 0) {
-        markSaved();
+bool GraphWindow::saveTo(const char *path, bool isTheScenesFile) {
+    TavoError error;
+    if (tavosave(path, &error) == 0) {
+        // A copy written elsewhere (the preview folder) leaves the scene's own file as it was.
+        if (isTheScenesFile)
+            markSaved();
         return true;
     }
-    int savedErrno = errno;
-    warn("Can't write TAVO File!", path, savedErrno ? std::strerror(savedErrno) : "the file could not be written");
+    warn("Can't write TAVO File!", path, error.error ? std::strerror(error.error) : "the file could not be written");
     return false;
 }
 
@@ -157,7 +184,7 @@ void GraphWindow::save(Widget w, XtPointer callData) {
         saveAs(w, callData);
         return;
     }
-    if (theQuestionDialog->postAndWait("Overwrite OK?") != VkDialogManager::OK)
+    if (theQuestionDialog->postAndWait(overwriteQuestion(fname).c_str()) != VkDialogManager::OK)
         return;
     saveTo(fname.c_str());
 }
@@ -168,10 +195,13 @@ void GraphWindow::saveAs(Widget, XtPointer) {
     std::string path = theFileSelectionDialog->fileName();
     if (std::FILE *existing = std::fopen(path.c_str(), "r")) {
         std::fclose(existing);
-        if (theQuestionDialog->postAndWait("Overwrite OK?") != VkDialogManager::OK)
+        if (theQuestionDialog->postAndWait(overwriteQuestion(path).c_str()) != VkDialogManager::OK)
             return;
     }
-    // The window's file becomes the new one only once it holds the scene.
-    if (saveTo(path.c_str()))
-        fname = path;
+    // The window's file becomes the new one only once it holds the scene; the title (set when
+    // the save is marked) then names the file just written.
+    std::string previous = fname;
+    fname = path;
+    if (!saveTo(path.c_str()))
+        fname = previous;
 }

@@ -14,6 +14,8 @@ public:
     const char *className() const override { return "TavobakeDialog"; }
 
     static const char *_defaultResources[];
+    // The component name "Set Options and Go" gives it; Apply recognises the dialog by it.
+    static constexpr char componentName[] = "tavobakeDialog";
 
 protected:
     void createDialog(Widget parent) override;

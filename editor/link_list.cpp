@@ -101,11 +101,10 @@ bool LinkListFile::run(const std::string &program, const char *scenePath) {
     }
     _path = pattern;
 
-    errno = 0;
-    _status = run_command({"", {program, scenePath}}, fd);
+    const CommandResult result = run_command({"", {program, scenePath}}, fd);
     close(fd);
-    if (_status < 0)
-        _error = errno ? errno : ENOENT;
+    _status = result.status;
+    _error = result.error;
     if (_status != 0) {
         remove();
         return false;

@@ -11,10 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -65,15 +68,85 @@ bool outputReady() {
     return true;
 }
 
-void reportConverterStatus(int status) {
-    // -1: the runner has said why it could not start the converter.
-    if (status > 0)
-        std::fprintf(stderr, "The converter ended with exit status %d.\n", status);
+// How a program the user asked for ended, with the last lines it wrote on standard error: what
+// the user needs to mend it ("make: exited with status 2", then make's own complaint).
+struct Outcome {
+    std::string program;
+    int status = 0;   // as run_command returns it
+    std::string tail; // its last lines on standard error (the runner's own report among them)
+
+    bool failed() const { return status != 0; }
+    std::string reason() const {
+        std::string why;
+        if (status < 0)
+            why = "could not be started";
+        else if (status > 128)
+            why =
+                "was ended by signal " + std::to_string(status - 128) + " (" + strsignal(status - 128) + ")";
+        else
+            why = "exited with status " + std::to_string(status);
+        return program + ": " + why + (tail.empty() ? "" : "\n" + tail);
+    }
+};
+
+// The last `count` lines of `text`, without its final newline.
+std::string lastLines(std::string text, int count) {
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    std::size_t start = text.size();
+    for (int i = 0; i < count && start > 0; ++i) {
+        std::size_t newline = text.rfind('\n', start - 1);
+        start = newline == std::string::npos ? 0 : newline;
+        if (newline == std::string::npos)
+            break;
+    }
+    return start == 0 ? text : text.substr(start + 1);
+}
+
+// Runs `cmd` and waits, keeping what it writes on standard error: the program's standard error
+// is a temporary file while it runs, and what it holds is passed on to ours afterwards.
+Outcome runForUser(const CommandLine &cmd) {
+    Outcome o;
+    // Named as the user knows it: "tavobake", not the path it is run by.
+    o.program = cmd.args.empty() ? "" : cmd.args[0].substr(cmd.args[0].rfind('/') + 1);
+    std::FILE *caught = std::tmpfile();
+    int ours = caught ? dup(STDERR_FILENO) : -1;
+    if (ours < 0) {
+        o.status = run_command(cmd).status;
+        if (caught)
+            std::fclose(caught);
+        return o;
+    }
+    std::fflush(stderr);
+    dup2(fileno(caught), STDERR_FILENO);
+    o.status = run_command(cmd).status;
+    std::fflush(stderr);
+    dup2(ours, STDERR_FILENO);
+    close(ours);
+    std::string text;
+    std::rewind(caught);
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, caught)) > 0;)
+        text.append(buf, n);
+    std::fclose(caught);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    o.tail = lastLines(text, 4);
+    return o;
+}
+
+// A failure warning: the fixed first line, then each failed program's reason.
+void warnFailed(const char *what, std::initializer_list<const Outcome *> outcomes) {
+    std::string text = what;
+    for (const Outcome *o : outcomes)
+        if (o->failed())
+            text += "\n" + o->reason();
+    theWarningDialog->postAndWait(text.c_str());
 }
 
 // Converter, then make, both in the preview folder; the result is make's, so a converter that
 // fails but leaves usable files behind still gives a preview. Leaves the application busy when
-// it succeeds; warns (no longer busy) when it fails.
+// it succeeds; warns (no longer busy) when it fails, with the converter's reason too when it
+// failed, since its missing output is the likely cause.
 bool makePreviewData(GraphWindow &window) {
     if (!converterReady() || !window.ovipvpp())
         return false;
@@ -82,25 +155,34 @@ bool makePreviewData(GraphWindow &window) {
     CommandLine make{previewDir, {"make"}};
     std::printf("%s ; %s\n", convert.text().c_str(), make.text().c_str());
     theApplication->busy("making Ovi data...", nullptr);
-    run_command(convert);
-    if (run_command(make) != 0) {
+    Outcome converted = runForUser(convert);
+    Outcome made = runForUser(make);
+    if (made.failed()) {
         theApplication->notBusy();
-        theWarningDialog->postAndWait("Can't make Ovi data.");
+        warnFailed("Can't make Ovi data.", {&converted, &made});
         return false;
     }
     return true;
 }
 
-// A board loader keeps running after the preview; the kill commands stop it.
-void startLoader(const CommandLine &loader) {
-    std::printf("%s &\n", loader.text().c_str());
-    start_command(loader);
-}
-
 } // namespace
 
+// A board loader keeps running after the preview; the kill commands stop it. One that cannot be
+// started (not on PATH) is reported, or the user would wait for a board that never starts.
+void GraphWindow::startLoader(const CommandLine &loader) {
+    std::printf("%s &\n", loader.text().c_str());
+    const CommandResult started = start_command(loader);
+    if (started.started()) {
+        _loadersStarted.insert(loader.args[0]);
+        return;
+    }
+    std::string text = "Can't start the board loader.\n" + loader.args[0] + ": " +
+                       (started.error ? std::strerror(started.error) : "could not be started");
+    theWarningDialog->postAndWait(text.c_str());
+}
+
 void GraphWindow::toDL(Widget, XtPointer) {
-    auto *dialog = new TavobakeDialog("tavobakeDialog");
+    auto *dialog = new TavobakeDialog(TavobakeDialog::componentName);
     // Apply takes the options over (handlePrefs); OK and Cancel only close the dialog.
     dialog->addCallback(VkPrefDialog::prefCallback, this, &GraphWindow::handlePrefs);
     if (dialog->postAndWait() != VkDialogManager::OK)
@@ -112,9 +194,15 @@ void GraphWindow::toDL(Widget, XtPointer) {
         cmd.add("-header", set_abs_path(ngops.dirname, ngops.headerfile));
     if (ngops.label[0] != '\0')
         cmd.add("-label", ngops.label);
-    cmd.add("tavopv").add(set_abs_path(ngops.dirname, ngops.outputfile));
+    std::string output = set_abs_path(ngops.dirname, ngops.outputfile);
+    cmd.add("tavopv").add(output);
     std::printf("%s\n", cmd.text().c_str());
-    reportConverterStatus(run_command(cmd));
+    Outcome converted = runForUser(cmd);
+    if (converted.failed()) {
+        warnFailed("Can't convert the scene.", {&converted});
+        return;
+    }
+    theInfoDialog->postAndWait(("The scene was converted into " + output + ".").c_str());
 }
 
 void GraphWindow::ovipv(Widget, XtPointer) {
@@ -129,9 +217,9 @@ void GraphWindow::ovipvi(Widget, XtPointer) {
         return;
     CommandLine rom{previewDir, {"trevask", "rom"}};
     std::printf("%s\n", rom.text().c_str());
-    if (run_command(rom) != 0) {
+    if (Outcome made = runForUser(rom); made.failed()) {
         theApplication->notBusy();
-        theWarningDialog->postAndWait("Can't make rom.");
+        warnFailed("Can't make rom.", {&made});
         return;
     }
     theApplication->notBusy();
@@ -143,9 +231,14 @@ void GraphWindow::applyOptions(VkPrefDialog *pd) {
 }
 
 void GraphWindow::setDir(Widget, XtPointer) {
-    if (theFileSelectionDialog->choose("Set Output Directory") != VkDialogManager::OK || !theFileSelectionDialog->fileName())
+    if (theFileSelectionDialog->choose("Set Output Directory", true) != VkDialogManager::OK ||
+        !theFileSelectionDialog->fileName())
         return;
     std::string path = theFileSelectionDialog->fileName();
+    // A folder picked is the directory itself; a file picked gives its folder. The output file
+    // keeps its name either way.
+    if (isDirectory(path) && !path.ends_with('/'))
+        path += '/';
     // A cut directory name would send the converter's output into some other folder.
     std::size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash + 1 > cnvopt_dir_max) {
@@ -158,6 +251,16 @@ void GraphWindow::setDir(Widget, XtPointer) {
 }
 
 void GraphWindow::killBoardTools() {
+    // Only loaders this editor started are stopped: without one, the stop commands have nothing
+    // to do, and on a machine without them each Quit would complain that they are missing.
+    for (const char *loader : {"zelk", "murn"})
+        if (_loadersStarted.erase(loader))
+            run_command({"", {std::string("kill") + loader}});
+}
+
+void GraphWindow::killBoardToolsMenu(Widget, XtPointer) {
+    // Asked for by name: both stop commands run, for loaders of an earlier session too.
+    _loadersStarted.clear();
     run_command({"", {"killzelk"}});
     run_command({"", {"killmurn"}});
 }
@@ -167,5 +270,5 @@ void GraphWindow::killBoardTools() {
 bool GraphWindow::ovipvpp() {
     killBoardTools();
     unlink(previewScene);
-    return saveTo(previewScene);
+    return saveTo(previewScene, false);
 }

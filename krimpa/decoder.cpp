@@ -29,23 +29,33 @@ bool fail(std::string &problem, const char *text) {
 
 } // namespace
 
-bool decode_container(const std::uint8_t *data, std::size_t size, std::vector<std::uint8_t> &out,
-                      std::string &problem) {
-    out.clear();
-    if (size < kHeaderSize)
+bool check_header(const std::uint8_t *data, std::size_t available, std::uint64_t file_size,
+                  std::string &problem) {
+    if (available < kHeaderSize || file_size < kHeaderSize)
         return fail(problem, "shorter than the 16-byte header");
     if (data[0] != 'Y' || data[1] != 'a' || data[2] != 'y' || data[3] != '0')
         return fail(problem, "no Yay0 magic");
     const std::uint32_t total = get_be32(data + 4);
     const std::uint32_t link_offset = get_be32(data + 8);
     const std::uint32_t byte_offset = get_be32(data + 12);
-    if (link_offset < kHeaderSize || byte_offset < link_offset || byte_offset > size)
+    if (link_offset < kHeaderSize || byte_offset < link_offset || byte_offset > file_size)
         return fail(problem, "area offsets out of order or beyond the file");
     // Each flag bit yields at most 273 bytes; a larger size cannot be real, so it is refused
     // before anything is allocated for it.
     const std::uint64_t flag_words = (link_offset - kHeaderSize) / 4;
     if (total > flag_words * 32 * kMaxMatch)
         return fail(problem, "uncompressed size larger than the flags can describe");
+    return true;
+}
+
+bool decode_container(const std::uint8_t *data, std::size_t size, std::vector<std::uint8_t> &out,
+                      std::string &problem) {
+    out.clear();
+    if (!check_header(data, size, size, problem))
+        return false;
+    const std::uint32_t total = get_be32(data + 4);
+    const std::uint32_t link_offset = get_be32(data + 8);
+    const std::uint32_t byte_offset = get_be32(data + 12);
 
     Cursor flags{data, kHeaderSize, link_offset};
     Cursor links{data, link_offset, byte_offset};

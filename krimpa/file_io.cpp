@@ -1,5 +1,6 @@
 #include "krimpa/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -11,6 +12,40 @@
 
 namespace krimpa {
 
+namespace {
+
+// A stream has no size to allocate for: it is gathered in blocks and then copied into place.
+ReadStatus read_stream(FILE *file, std::uint64_t max_size, FileBytes &data) {
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t block[1 << 16];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) {
+        if (bytes.size() + n > max_size)
+            return ReadStatus::too_large;
+        bytes.insert(bytes.end(), block, block + n);
+    }
+    if (std::ferror(file))
+        return ReadStatus::read_error;
+    if (!data.allocate(bytes.size()))
+        throw std::bad_alloc();
+    std::copy(bytes.begin(), bytes.end(), data.data());
+    return ReadStatus::ok;
+}
+
+} // namespace
+
+ReadStatus read_head(const std::string &path, std::uint8_t *head, std::size_t size, std::size_t &got,
+                     std::uint64_t &file_size) {
+    std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file)
+        return ReadStatus::open_error;
+    struct stat st;
+    if (fstat(fileno(file.get()), &st) != 0 || S_ISDIR(st.st_mode))
+        return ReadStatus::read_error;
+    file_size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : UINT64_MAX;
+    got = std::fread(head, 1, size, file.get());
+    return std::ferror(file.get()) ? ReadStatus::read_error : ReadStatus::ok;
+}
+
 ReadStatus read_whole_file(const std::string &path, std::uint64_t max_size, FileBytes &data) {
     std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file)
@@ -18,6 +53,12 @@ ReadStatus read_whole_file(const std::string &path, std::uint64_t max_size, File
     // A directory opens fine on some systems and then reports a meaningless size.
     struct stat st;
     if (fstat(fileno(file.get()), &st) != 0 || S_ISDIR(st.st_mode))
+        return ReadStatus::read_error;
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+        return read_stream(file.get(), max_size, data);
+    // tests/krimpa/test_cli.cpp "a device without a size": /dev/zero seeks to 0 and would give an
+    // empty container.
+    if (!S_ISREG(st.st_mode))
         return ReadStatus::read_error;
     if (fseeko(file.get(), 0, SEEK_END) != 0)
         return ReadStatus::read_error;

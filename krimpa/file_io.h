@@ -31,9 +31,16 @@ private:
     std::size_t mapped_ = 0;
 };
 
-// Reads the whole file. A file that cannot be read to the size it reported (a short read, a
-// directory, a device that cannot seek) is a read error; more than max_size bytes is too_large.
+// Reads the whole file. A regular file is read to the size it reports; a pipe is read as a stream to
+// its end. A file that cannot be read to the size it reported (a short read, a directory) is a read
+// error, and so is a device: it reports no size, and one like /dev/zero never ends. More than
+// max_size bytes is too_large.
 ReadStatus read_whole_file(const std::string &path, std::uint64_t max_size, FileBytes &data);
+
+// Reads up to `size` bytes from the start of the file into `head` (`got` of them) and gives the
+// file's size (UINT64_MAX when it is not a regular file and so has none).
+ReadStatus read_head(const std::string &path, std::uint8_t *head, std::size_t size, std::size_t &got,
+                     std::uint64_t &file_size);
 
 // "music.bin" -> "music.szp": the file name cut at its first '.' (folder names keep theirs), except a
 // '.' that starts the file name: ".music.bin" -> ".music.szp", ".hidden" -> ".hidden.szp".

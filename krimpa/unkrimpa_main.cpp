@@ -1,5 +1,6 @@
 // unkrimpa FILE.szp: decompresses a container into FILE.bin beside it, never overwriting a file.
 #include "krimpa/cli.h"
+#include "krimpa/container.h"
 #include "krimpa/decoder.h"
 #include "krimpa/file_io.h"
 #include "platform/files/output_file.h"
@@ -9,11 +10,29 @@
 
 namespace {
 
+// The header says whether the rest is worth reading: /dev/zero, or a large file of anything else,
+// is refused at its first 16 bytes instead of being read whole. A file that cannot be read is left
+// to the whole read, which names the failure.
+bool header_refused(int argc, char **argv) {
+    using namespace krimpa;
+    if (argc < 2)
+        return false;
+    std::uint8_t head[kHeaderSize];
+    std::size_t got = 0;
+    std::uint64_t file_size = 0;
+    std::string problem;
+    if (read_head(argv[1], head, sizeof head, got, file_size) != ReadStatus::ok ||
+        check_header(head, got, file_size, problem))
+        return false;
+    std::fprintf(stderr, "FILE DAMAGED![%s] %s\n", argv[1], problem.c_str());
+    return true;
+}
+
 int run(int argc, char **argv) {
     using namespace krimpa;
     std::string input_name;
     FileBytes input;
-    if (!load_input(argc, argv, "unkrimpa [file]\n", UINT64_MAX, input_name, input))
+    if (header_refused(argc, argv) || !load_input(argc, argv, "unkrimpa [file]\n", UINT64_MAX, input_name, input))
         return 1;
 
     const std::string output_name = decompressed_name(input_name);

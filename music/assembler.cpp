@@ -6,6 +6,7 @@
 #include "music/asm.h"
 #include "music/commands.h"
 #include "music/notes.h"
+#include "music/sequence_end.h"
 
 #include "kiv_layout.h"
 #include "source_lexer.h"
@@ -66,11 +67,7 @@ struct Section {
     bool velocityInData = false;
     unsigned fixedLength = 0;
     bool lengthOnce = false;
-    // How the sequence ends: the player reads on until a stop or a jump, so the last item must be
-    // one. Raw bytes are taken on trust (they keep data the disassembler could not show).
-    bool endsClosed = false;
-    int lastLine = 0;
-    std::vector<bool> loopsForever; // open for loops, innermost last: does each never run out?
+    int lastLine = 0; // of the last item, where a sequence that runs past its end is reported
     bool envelopeChosen = false;    // an envelope, inline definition or drum map came first
     bool warnedSilent = false;
 };
@@ -366,7 +363,6 @@ private:
         const Token &token = tokens[i];
         Section &s = *section_;
         if (token.text == ".byte") {
-            s.endsClosed = true;
             s.lastLine = line_;
             return rawBytes(tokens, i);
         }
@@ -375,10 +371,10 @@ private:
         s.lastLine = line_;
         if (const Command *c = findCommand(token.text)) {
             i = command(*c, tokens, i);
-            s.endsClosed = closesSequence(*c, s);
+            if (c->name == "envelope" || c->name == "defa" || c->name == "drums")
+                s.envelopeChosen = true;
             return i;
         }
-        s.endsClosed = false;
         if (noteEvent(token)) {
             if (!s.envelopeChosen && !s.warnedSilent) {
                 s.warnedSilent = true;
@@ -391,25 +387,6 @@ private:
         }
         fail(token.column, "unknown command '" + token.text +
                                "' (expected a command, a note such as C4:8, or a label such as loop:)");
-    }
-
-    // Whether the sequence cannot run on past this command: a stop, a goto, or the next of a loop
-    // that never runs out. Keeps the loop and envelope bookkeeping of the text as it goes.
-    static bool closesSequence(const Command &c, Section &s) {
-        if (c.name == "stop" || c.name == "goto")
-            return true;
-        if (c.name == "for") {
-            // Count 255 never runs out, and 0 wraps to 255 at its first pass.
-            const std::uint8_t count = s.bytes.back();
-            s.loopsForever.push_back(count == 0 || count == 255);
-        } else if (c.name == "next" && !s.loopsForever.empty()) {
-            const bool forever = s.loopsForever.back();
-            s.loopsForever.pop_back();
-            return forever;
-        } else if (c.name == "envelope" || c.name == "defa" || c.name == "drums") {
-            s.envelopeChosen = true;
-        }
-        return false;
     }
 
     // The text after a ':' or '@' marker, up to the other marker.
@@ -463,8 +440,6 @@ private:
             long length =
                 lengthText == "hold" ? kHoldForever : value(lt, 0, kMaxCount, "a length in ticks or hold");
             putCount(s.bytes, static_cast<unsigned>(length));
-            // A held note sounds until the channel is stopped: the player never reads past it.
-            s.endsClosed = length == kHoldForever;
             if (s.fixedLength != 0)
                 s.lengthOnce = false;
         }
@@ -630,7 +605,7 @@ private:
         if ((s.kind == SectionKind::Track || s.kind == SectionKind::Effect) && s.bytes.empty())
             fail(1, std::string(sectionWord(s.kind)) + " " + std::to_string(s.number) +
                         " is empty: a note sequence needs at least a stop");
-        if ((s.kind == SectionKind::Track || s.kind == SectionKind::Effect) && !s.endsClosed) {
+        if ((s.kind == SectionKind::Track || s.kind == SectionKind::Effect) && !sequenceEndsClosed(s.bytes)) {
             line_ = s.lastLine;
             fail(1, std::string(sectionWord(s.kind)) + " " + std::to_string(s.number) +
                         " does not end with stop or goto: the player would run past its end");

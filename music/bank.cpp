@@ -9,6 +9,8 @@
 #include "ovi/mixer.h"
 
 #include <charconv>
+#include <cstring>
+#include <string_view>
 #include <sndfile.h>
 
 namespace music {
@@ -26,11 +28,32 @@ long integer(const std::string &text, bool &ok) {
     return v;
 }
 
-void readWave(BankWave &w, const std::string &path) {
+// Whether the sound file library found the sample data cut short: it reads what is there and
+// notes in its log that the data chunk announces more ("data : 2000 (should be 800)").
+bool truncated(SNDFILE *f) {
+    char log[8192] = {};
+    sf_command(f, SFC_GET_LOG_INFO, log, sizeof log);
+    for (const char *line = log; *line;) {
+        const char *end = std::strchr(line, '\n');
+        const std::string_view text(line, end ? static_cast<size_t>(end - line) : std::strlen(line));
+        if ((text.starts_with("data") || text.starts_with("SSND")) && text.find("should be") != text.npos)
+            return true;
+        if (!end)
+            break;
+        line = end + 1;
+    }
+    return false;
+}
+
+void readWave(BankWave &w, const std::string &path, const Warn &warn) {
+    refuseLargerThanConsole(path);
     SF_INFO info{};
     SNDFILE *f = sf_open(path.c_str(), SFM_READ, &info);
     if (!f)
         throw ToolError(path + ": cannot read as a sound file: " + sf_strerror(nullptr));
+    if (warn && truncated(f))
+        warn(path + ": is truncated: its sample data ends before the length its header gives; the bank "
+                    "keeps the samples that are there");
     if (info.frames <= 0 || info.channels <= 0 || info.frames > (1 << 24)) {
         sf_close(f);
         throw ToolError(path + ": has no samples or too many (at most 16777216)");
@@ -109,7 +132,7 @@ void putWord(Bytes &out, size_t at, std::uint32_t v) {
 
 } // namespace
 
-std::vector<BankWave> readManifest(const std::string &text, const std::string &manifestPath) {
+std::vector<BankWave> readManifest(const std::string &text, const std::string &manifestPath, const Warn &warn) {
     std::vector<BankWave> waves;
     std::vector<std::string_view> lines = splitLines(text);
     for (size_t n = 0; n < lines.size(); n++) {
@@ -122,7 +145,7 @@ std::vector<BankWave> readManifest(const std::string &text, const std::string &m
         for (size_t i = 1; i < tokens.size(); i++)
             option(w, tokens[i], manifestPath, line);
         std::string path = w.file[0] == '/' ? w.file : folderOf(manifestPath) + w.file;
-        readWave(w, path);
+        readWave(w, path, warn);
         if (w.loopAll)
             w.loopEnd = static_cast<std::uint32_t>(w.pcm.size());
         if (w.loop && (w.loopStart >= w.loopEnd || w.loopEnd > w.pcm.size()))

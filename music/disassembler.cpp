@@ -7,6 +7,7 @@
 #include "music/asm.h"
 #include "music/commands.h"
 #include "music/notes.h"
+#include "music/sequence_end.h"
 
 #include "kiv_layout.h"
 
@@ -21,7 +22,9 @@ using namespace kivlayout;
 
 namespace {
 
-enum class Kind { DrumMap, Envelopes, Track, Volume, Bend, Effect };
+// Table: a word table of the header (track tables, drum map table), which bounds its neighbours
+// but is not shown as a section.
+enum class Kind { DrumMap, Envelopes, Track, Volume, Bend, Effect, Table };
 
 struct Region {
     Kind kind;
@@ -41,7 +44,8 @@ struct Item {
 
 class Disassembler {
 public:
-    Disassembler(std::span<const std::uint8_t> block, const std::string &file) : b_(block), file_(file) {}
+    Disassembler(std::span<const std::uint8_t> block, const std::string &file, std::vector<std::string> *warnings)
+        : b_(block), file_(file), warnings_(warnings) {}
 
     std::string song() {
         if (b_.size() < kSongHeaderBytes)
@@ -66,7 +70,11 @@ public:
                 regions.push_back({Kind::DrumMap, static_cast<int>(regions.size()), map});
             }
             drumCount_ = static_cast<int>(regions.size());
+            regions.push_back({Kind::Table, 0, drumTable});
         }
+        // A song made elsewhere may keep its tables after its tracks: they end the track before them.
+        for (std::uint32_t t : tables)
+            regions.push_back({Kind::Table, 0, t});
         if (envTable)
             regions.push_back({Kind::Envelopes, 0, envTable});
         const Kind kinds[3] = {Kind::Track, Kind::Volume, Kind::Bend};
@@ -108,6 +116,7 @@ public:
 private:
     std::span<const std::uint8_t> b_;
     const std::string &file_;
+    std::vector<std::string> *warnings_;
     int envelopeCount_ = 0;
     int drumCount_ = 0;
 
@@ -384,8 +393,9 @@ private:
         std::map<std::pair<Kind, int>, std::vector<Item>> all;
         std::map<std::pair<Kind, int>, std::uint32_t> sizes;
         for (const Region &r : regions) {
-            if (r.kind == Kind::DrumMap || r.kind == Kind::Envelopes)
+            if (!shownAsSection(r.kind))
                 continue;
+            warnIfCutShort(r);
             all[{r.kind, r.number}] =
                 r.kind == Kind::Volume || r.kind == Kind::Bend ? trackItems(r) : sequenceItems(r);
             sizes[{r.kind, r.number}] = r.end - r.start;
@@ -414,7 +424,7 @@ private:
             return std::pair(a.number, a.kind) < std::pair(b.number, b.kind);
         });
         for (const Region &r : ordered) {
-            if (r.kind == Kind::DrumMap || r.kind == Kind::Envelopes)
+            if (!shownAsSection(r.kind))
                 continue;
             out += "\n" + header(r) + "\n";
             const std::set<std::uint32_t> &marks = labels[{r.kind, r.number}];
@@ -450,6 +460,18 @@ private:
         return out;
     }
 
+    static bool shownAsSection(Kind kind) { return kind != Kind::DrumMap && kind != Kind::Envelopes && kind != Kind::Table; }
+
+    // The block ends inside a note sequence: it was cut short, and the player would read past it.
+    void warnIfCutShort(const Region &r) const {
+        if (!warnings_ || (r.kind != Kind::Track && r.kind != Kind::Effect) || r.end != b_.size() ||
+            sequenceEndsClosed(b_.subspan(r.start, r.end - r.start)))
+            return;
+        warnings_->push_back(file_ + ": ends inside " + header(r).substr(0, header(r).find(" priority")) +
+                             ", which has no stop or goto before the end: the block is cut short, or the "
+                             "player would run past it");
+    }
+
     static std::string header(const Region &r) {
         switch (r.kind) {
         case Kind::Track:
@@ -469,22 +491,63 @@ private:
 
 } // namespace
 
-BlockKind guessKind(std::span<const std::uint8_t> b) {
-    if (b.size() < kSongHeaderBytes)
-        return BlockKind::Effects;
-    auto word = [&](size_t at) {
-        return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
-               (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
-    };
-    const std::uint32_t n = word(kSongTrackCount);
-    return word(kSongTracks) == songTableEntry(n, 0, 0) && word(kSongVolTracks) == songTableEntry(n, 1, 0) &&
-                   word(kSongBendTracks) == songTableEntry(n, 2, 0)
-               ? BlockKind::Song
-               : BlockKind::Effects;
+namespace {
+
+std::uint32_t blockWord(std::span<const std::uint8_t> b, std::uint64_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
 }
 
-std::string disassemble(std::span<const std::uint8_t> block, BlockKind kind, const std::string &file) {
-    Disassembler d(block, file);
+bool readsAsEffectBank(std::span<const std::uint8_t> b) {
+    try {
+        Disassembler(b, "", nullptr).effects();
+        return true;
+    } catch (const AsmError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+// tests/music/test_render.cpp "songs laid out differently": where the tables lie is the
+// producer's choice; only these rules make a song.
+bool isSongBlock(std::span<const std::uint8_t> b) {
+    if (b.size() < kSongHeaderBytes)
+        return false;
+    const std::uint64_t n = blockWord(b, kSongTrackCount);
+    const std::uint32_t tables[3] = {blockWord(b, kSongTracks), blockWord(b, kSongVolTracks),
+                                     blockWord(b, kSongBendTracks)};
+    // Below 1024 is how the player tells a song that is not yet remapped.
+    if (tables[0] >= 1024)
+        return false;
+    for (std::uint32_t t : tables)
+        if (t == 0 || t + 4 * n > b.size())
+            return false;
+    for (std::uint64_t t = 0; t < n; t++) {
+        if (blockWord(b, tables[0] + 4 * t) == 0)
+            continue; // no such track: its other entries are not read
+        for (std::uint32_t table : tables)
+            if (blockWord(b, table + 4 * t) >= b.size())
+                return false;
+    }
+    return true;
+}
+
+// A block in kivasm's own layout is a song; another producer's song is one unless it reads as an
+// effect bank as well, where the effect bank, the more common of the two, is the guess.
+BlockKind guessKind(std::span<const std::uint8_t> b) {
+    if (!isSongBlock(b))
+        return BlockKind::Effects;
+    const std::uint32_t n = blockWord(b, kSongTrackCount);
+    const bool ownLayout = blockWord(b, kSongTracks) == songTableEntry(n, 0, 0) &&
+                           blockWord(b, kSongVolTracks) == songTableEntry(n, 1, 0) &&
+                           blockWord(b, kSongBendTracks) == songTableEntry(n, 2, 0);
+    return ownLayout || !readsAsEffectBank(b) ? BlockKind::Song : BlockKind::Effects;
+}
+
+std::string disassemble(std::span<const std::uint8_t> block, BlockKind kind, const std::string &file,
+                        std::vector<std::string> *warnings) {
+    Disassembler d(block, file, warnings);
     return kind == BlockKind::Song ? d.song() : d.effects();
 }
 

@@ -25,7 +25,11 @@ int usage(const char *problem) {
 std::string disassembleBlock(const std::vector<std::uint8_t> &block, music::BlockKind kind, bool guessed,
                              const std::string &input) {
     try {
-        return music::disassemble(block, kind, input);
+        std::vector<std::string> warnings;
+        std::string text = music::disassemble(block, kind, input, &warnings);
+        for (const std::string &warning : warnings)
+            std::fprintf(stderr, "kivasm: warning: %s\n", warning.c_str());
+        return text;
     } catch (const music::AsmError &e) {
         if (!guessed)
             throw;

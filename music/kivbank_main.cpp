@@ -57,9 +57,11 @@ int main(int argc, char **argv) {
     if (samples.empty())
         samples = defaultSamples(bank);
     try {
-        music::BankFiles files = music::buildBank(music::readManifest(music::readText(manifest), manifest));
-        music::writeOutputFile(samples, files.samples);
-        music::writeOutputFile(bank, files.bank);
+        music::BankFiles files = music::buildBank(music::readManifest(
+            music::readText(manifest), manifest,
+            [](const std::string &text) { std::fprintf(stderr, "kivbank: %s\n", text.c_str()); }));
+        // A bank read with another bank's samples plays noise: the two are replaced together or not at all.
+        music::writeOutputFiles({{bank, files.bank}, {samples, files.samples}});
     } catch (const std::exception &e) {
         std::fprintf(stderr, "kivbank: %s\n", e.what());
         return 1;

@@ -48,19 +48,20 @@ void loadEffects(const std::string &path, const std::vector<u8> &file, KivInitCo
         throw ToolError(path + ": has no effect " + std::to_string(effect));
 }
 
+u32 word(const std::vector<u8> &b, u64 at) {
+    return (u32{b[at]} << 24) | (u32{b[at + 1]} << 16) | (u32{b[at + 2]} << 8) | b[at + 3];
+}
+
 // Whether a file has the shape of a pointer bank: its wave count and the tables it points at lie
 // inside it. A sample block (raw sample data) practically never does.
 bool looksLikeBank(const std::vector<u8> &b) {
-    auto word = [&](u32 at) {
-        return (u32{b[at]} << 24) | (u32{b[at + 1]} << 16) | (u32{b[at + 2]} << 8) | b[at + 3];
-    };
     if (b.size() < kivlayout::kBankHeaderBytes)
         return false;
-    const u32 waves = word(kivlayout::kBankWaveCount);
+    const u32 waves = word(b, kivlayout::kBankWaveCount);
     if (waves == 0 || waves > 0xFFFF)
         return false;
     for (u32 table : {kivlayout::kBankTuning, kivlayout::kBankFineTune, kivlayout::kBankWaves})
-        if (word(table) == 0 || word(table) >= b.size())
+        if (word(b, table) == 0 || word(b, table) >= b.size())
             return false;
     return true;
 }
@@ -68,15 +69,55 @@ bool looksLikeBank(const std::vector<u8> &b) {
 // The song (or effect playing alone) would start effects from a song that names them with no
 // effect bank loaded: the player would follow an empty table. The disassembly lists the commands
 // as the player reads them, whatever note modes are in force.
-bool startsEffects(const std::vector<u8> &song, const std::string &name) {
-    try {
-        const std::string text = disassemble(song, BlockKind::Song, name);
-        for (size_t at = text.find("startfx "); at != std::string::npos; at = text.find("startfx ", at + 1))
-            if (at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n')
-                return true;
-    } catch (const AsmError &) {
-    }
+bool startsEffects(const std::string &text) {
+    for (size_t at = text.find("startfx "); at != std::string::npos; at = text.find("startfx ", at + 1))
+        if (at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n')
+            return true;
     return false;
+}
+
+// What of a bank and its sample block lies beyond the end of its file: the first table, record or
+// sample data that does, or "" when everything is inside. The player would read past what was
+// loaded, so a file cut short is worth a warning before it plays.
+std::string bankCutShort(const std::vector<u8> &bank) {
+    const u64 waves = word(bank, kivlayout::kBankWaveCount);
+    if (word(bank, kivlayout::kBankTuning) + waves > bank.size() ||
+        word(bank, kivlayout::kBankFineTune) + 4 * waves > bank.size() ||
+        word(bank, kivlayout::kBankWaves) + 4 * waves > bank.size())
+        return "its wave tables";
+    for (u64 i = 0; i < waves; i++) {
+        const u64 record = word(bank, word(bank, kivlayout::kBankWaves) + 4 * i);
+        const std::string what = "wave " + std::to_string(i) + "'s ";
+        if (record + ovi::kWaveRecordSize > bank.size())
+            return what + "record";
+        const u64 loop = word(bank, record + ovi::kWaveLoop);
+        if (loop && loop + ovi::kLoopRecordSize > bank.size())
+            return what + "loop record";
+        if (bank[record + ovi::kWaveKind] != ovi::kWaveAdpcm)
+            continue;
+        const u64 book = word(bank, record + ovi::kWaveCodebook);
+        if (book + 4 > bank.size() || book + 4 + 4ull * word(bank, book) > bank.size())
+            return what + "codebook";
+    }
+    return "";
+}
+
+std::string samplesCutShort(const std::vector<u8> &bank, const std::vector<u8> &samples) {
+    const u64 waves = word(bank, kivlayout::kBankWaveCount);
+    for (u64 i = 0; i < waves; i++) {
+        const u64 record = word(bank, word(bank, kivlayout::kBankWaves) + 4 * i);
+        const u32 start = word(bank, record + ovi::kWaveSamples);
+        // A top byte of all ones is an address outside the sample block, left as it is.
+        if ((start >> 24) != 0xFF && u64{start} + word(bank, record + ovi::kWaveLength) > samples.size())
+            return "wave " + std::to_string(i) + "'s sample data";
+    }
+    return "";
+}
+
+void warnCutShort(const RenderOptions &o, const std::string &file, const std::string &what, u64 size) {
+    if (!what.empty() && o.warn)
+        o.warn(file + ": is truncated: " + what + " would lie beyond its end (" + std::to_string(size) +
+               " bytes); the player reads past what was loaded");
 }
 
 // Every input is checked before anything plays, so a wrong one is named rather than found out
@@ -88,11 +129,14 @@ void checkInputs(const RenderOptions &o, const std::vector<u8> &bank, const std:
                                       ? ": is not a pointer bank, but " + o.samples +
                                             " is: --bank and --samples are the wrong way round"
                                       : ": is not a pointer bank"));
+    warnCutShort(o, o.bank, bankCutShort(bank), bank.size());
+    if (bankCutShort(bank).empty())
+        warnCutShort(o, o.samples, samplesCutShort(bank, samples), samples.size());
     if (o.song.empty())
         return;
     if (song.empty())
         throw ToolError(o.song + ": is empty, not a song block");
-    if (guessKind(song) != BlockKind::Song) {
+    if (!isSongBlock(song)) {
         bool effectBank = true;
         try {
             disassemble(song, BlockKind::Effects, o.song);
@@ -103,7 +147,16 @@ void checkInputs(const RenderOptions &o, const std::vector<u8> &bank, const std:
                                       ? ": is an effect bank, not a song block (give it with --effects)"
                                       : ": is not a song block"));
     }
-    if (o.effects.empty() && startsEffects(song, o.song))
+    std::vector<std::string> warnings;
+    std::string text;
+    try {
+        text = disassemble(song, BlockKind::Song, o.song, &warnings);
+    } catch (const AsmError &) {
+    }
+    if (o.warn)
+        for (const std::string &w : warnings)
+            o.warn(w);
+    if (o.effects.empty() && startsEffects(text))
         throw ToolError(o.song +
                         ": the song starts effects (startfx) but no effect bank was given (--effects FILE)");
 }

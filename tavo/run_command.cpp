@@ -96,17 +96,17 @@ int wait_for(pid_t pid) {
     return status;
 }
 
-// Reads the child's report: true when the program started (the pipe closed on exec).
-bool started(int pipe_fd, const CommandLine &cmd) {
+// Reads the child's report: 0 when the program started (the pipe closed on exec), else the
+// reason it did not.
+int start_failure(int pipe_fd, const CommandLine &cmd) {
     ChildFailure f{};
     ssize_t n;
     while ((n = read(pipe_fd, &f, sizeof f)) < 0 && errno == EINTR) {
     }
     close(pipe_fd);
     if (n != static_cast<ssize_t>(sizeof f))
-        return true;
+        return 0;
     const char *reason = std::strerror(f.error);
-    errno = f.error; // the caller may tell the user why, too
     switch (f.stage) {
     case stage_chdir:
         std::fprintf(stderr, "Can't change to directory %s: %s\n", cmd.workdir.c_str(), reason);
@@ -118,24 +118,27 @@ bool started(int pipe_fd, const CommandLine &cmd) {
         std::fprintf(stderr, "Can't run %s: %s\n", cmd.args[0].c_str(), reason);
         break;
     }
-    return false;
+    return f.error ? f.error : ECHILD;
 }
 
-// Forks with the report pipe open; returns the child's pid (0 in the child) or -1.
-pid_t fork_with_pipe(const CommandLine &cmd, int pipe_fds[2]) {
+// Forks with the report pipe open; returns the child's pid (0 in the child) or -1 with `error` set.
+pid_t fork_with_pipe(const CommandLine &cmd, int pipe_fds[2], int &error) {
     if (cmd.args.empty()) {
         std::fputs("Can't run an empty command.\n", stderr);
+        error = EINVAL;
         return -1;
     }
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
-        std::fprintf(stderr, "Can't start %s: %s\n", cmd.args[0].c_str(), std::strerror(errno));
+        error = errno;
+        std::fprintf(stderr, "Can't start %s: %s\n", cmd.args[0].c_str(), std::strerror(error));
         return -1;
     }
     // Buffered trace output must come out before anything the child prints.
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid < 0) {
-        std::fprintf(stderr, "Can't start %s: %s\n", cmd.args[0].c_str(), std::strerror(errno));
+        error = errno;
+        std::fprintf(stderr, "Can't start %s: %s\n", cmd.args[0].c_str(), std::strerror(error));
         close(pipe_fds[0]);
         close(pipe_fds[1]);
     }
@@ -156,38 +159,41 @@ std::string CommandLine::text() const {
     return "(cd " + shell_quoted(workdir) + " ; " + line + ")";
 }
 
-int run_command(const CommandLine &cmd, int stdout_fd) {
+CommandResult run_command(const CommandLine &cmd, int stdout_fd) {
+    CommandResult result;
     int fds[2];
     std::vector<char *> argv = argv_of(cmd);
-    pid_t pid = fork_with_pipe(cmd, fds);
+    pid_t pid = fork_with_pipe(cmd, fds, result.error);
     if (pid < 0)
-        return -1;
+        return result;
     if (pid == 0)
         exec_child(cmd, argv.data(), stdout_fd, fds[1]);
     close(fds[1]);
-    bool ok = started(fds[0], cmd);
+    result.error = start_failure(fds[0], cmd);
     int status = wait_for(pid);
-    if (!ok)
-        return -1;
+    if (result.error)
+        return result;
     if (status < 0) {
-        std::fprintf(stderr, "Can't wait for %s: %s\n", argv[0], std::strerror(errno));
-        return -1;
+        result.error = errno;
+        std::fprintf(stderr, "Can't wait for %s: %s\n", argv[0], std::strerror(result.error));
+        return result;
     }
     if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return -1;
+        result.status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result.status = 128 + WTERMSIG(status);
+    return result;
 }
 
 // The intermediate child starts the program and ends at once; the program is then adopted by
 // the system, which reaps it when it ends.
-bool start_command(const CommandLine &cmd) {
+CommandResult start_command(const CommandLine &cmd) {
+    CommandResult result;
     int fds[2];
     std::vector<char *> argv = argv_of(cmd);
-    pid_t pid = fork_with_pipe(cmd, fds);
+    pid_t pid = fork_with_pipe(cmd, fds, result.error);
     if (pid < 0)
-        return false;
+        return result;
     if (pid == 0) {
         setsid();
         pid_t program = fork();
@@ -199,5 +205,7 @@ bool start_command(const CommandLine &cmd) {
     }
     close(fds[1]);
     wait_for(pid);
-    return started(fds[0], cmd);
+    result.error = start_failure(fds[0], cmd);
+    result.status = result.error ? -1 : 0;
+    return result;
 }

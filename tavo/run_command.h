@@ -23,14 +23,24 @@ struct CommandLine {
     std::string text() const;
 };
 
+// What became of a program the runner was asked to run.
+struct CommandResult {
+    // The exit status, or 128 + the signal number when a signal ended it; -1 when the program could
+    // not be started (no such program or directory) or not waited for.
+    int status = -1;
+    // The system's reason (errno) when it could not be started or waited for, else 0: carried here
+    // because errno itself is long overwritten when the caller tells the user.
+    int error = 0;
+
+    bool started() const { return status >= 0; }
+};
+
 // Runs `cmd` and waits for it. The program's standard output goes to `stdout_fd` when that is not
-// -1. Returns its exit status, or 128 + the signal number when a signal ended it, or -1 when it
-// could not be started (no such program or directory; the reason goes to standard error).
-// The program inherits no descriptor of the caller beyond 0, 1 and 2 (the editor's X connection
-// in particular).
-int run_command(const CommandLine &cmd, int stdout_fd = -1);
+// -1. When it cannot be started the reason also goes to standard error. The program inherits no
+// descriptor of the caller beyond 0, 1 and 2 (the editor's X connection in particular).
+CommandResult run_command(const CommandLine &cmd, int stdout_fd = -1);
 
 // Starts `cmd` in the background and returns at once, keeping no handle on it: the program is
 // not the caller's child, so it never lingers as a zombie, and it runs in a session of its own.
-// False, with the reason on standard error, when it could not be started.
-bool start_command(const CommandLine &cmd);
+// The status is 0 when it was started; otherwise -1 with the reason, also on standard error.
+CommandResult start_command(const CommandLine &cmd);

@@ -38,6 +38,9 @@ enum class TavoErrorKind {
 struct TavoError {
     TavoErrorKind kind = TavoErrorKind::none;
     std::string message; // everything the read printed on its diagnostic stream
+    // The system's reason (errno) when the file could not be opened or written, 0 when there is
+    // none: carried here because errno itself is long overwritten when the caller reports it.
+    int error = 0;
 };
 
 struct TavoReadOptions {
@@ -190,8 +193,9 @@ struct TavoWriter {
     bool failed = false; // a write failed
 };
 
-// Writes the process tables to filename. Returns 0 when the file was written and closed completely.
-int tavowrite(const char *filename, const TavoRules &rules = {});
+// Writes the process tables to filename. Returns 0 when the file was written and closed completely;
+// `error`, when given, receives the outcome with the system's reason.
+int tavowrite(const char *filename, const TavoRules &rules = {}, TavoError *error = nullptr);
 
 void write_file_header(TavoWriter &w);
 void write_scene_list(TavoWriter &w);

@@ -1,5 +1,6 @@
 // The read driver: the twenty steps in file order, with fatal data errors turned into either the end
 // of the process or a result for the caller.
+#include <cerrno>
 #include <cstdlib>
 #include <utility>
 
@@ -17,11 +18,12 @@ constexpr Step list_steps[] = {
     read_anim_list,  read_coll_list, read_switch_list, read_name_list,
 };
 
-void set_error(const TavoReadOptions &opt, TavoErrorKind kind, std::string message) {
+void set_error(const TavoReadOptions &opt, TavoErrorKind kind, std::string message, int error = 0) {
     if (!opt.error)
         return;
     opt.error->kind = kind;
     opt.error->message = std::move(message);
+    opt.error->error = error;
 }
 
 } // namespace
@@ -30,9 +32,10 @@ int tavoread_tables(TavoTables &t, const char *filename, const TavoReadOptions &
     set_error(opt, TavoErrorKind::none, {});
     std::FILE *fp = std::fopen(filename, "rb");
     if (!fp) {
+        const int reason = errno;
         if (opt.err)
             std::fputs("Input File Open Error\n", opt.err);
-        set_error(opt, TavoErrorKind::open, "Input File Open Error\n");
+        set_error(opt, TavoErrorKind::open, "Input File Open Error\n", reason);
         return -1;
     }
     DumpOut out(opt.out, opt.links);

@@ -35,12 +35,13 @@ bool write_lists(const TavoTables &t, std::FILE *fp, const TavoRules &rules) {
 constexpr const char *open_error = "Output File Open Error\n";
 constexpr const char *write_error = "Output File Write Error\n";
 
-int fail(const TavoWriteOptions &opt, TavoErrorKind kind, const char *message) {
+int fail(const TavoWriteOptions &opt, TavoErrorKind kind, const char *message, int error) {
     if (opt.err)
         std::fputs(message, opt.err);
     if (opt.error) {
         opt.error->kind = kind;
         opt.error->message = message;
+        opt.error->error = error;
     }
     return -1;
 }
@@ -57,16 +58,17 @@ int tavowrite_tables(const TavoTables &t, const char *filename, const TavoWriteO
         return 0;
     case files::OutputStatus::open_error:
     case files::OutputStatus::exists:
-        return fail(opt, TavoErrorKind::open, open_error);
+        return fail(opt, TavoErrorKind::open, open_error, error);
     case files::OutputStatus::write_error:
         break;
     }
-    return fail(opt, TavoErrorKind::write, write_error);
+    return fail(opt, TavoErrorKind::write, write_error, error);
 }
 
-int tavowrite(const char *filename, const TavoRules &rules) {
+int tavowrite(const char *filename, const TavoRules &rules, TavoError *error) {
     TavoWriteOptions opt;
     opt.rules = rules;
+    opt.error = error;
     return tavowrite_tables(tavo_tables, filename, opt);
 }
 

@@ -32,7 +32,7 @@ int main(int argc, char **argv) {
     // A rejected header is a finding of the check, reported on standard error: the run still
     // succeeds. A file that cannot be opened was not checked at all.
     if (tavoread(argv[1], opt) != 0 && error.kind == TavoErrorKind::open) {
-        std::fprintf(stderr, "tavocheck: %s: cannot open the file\n", argv[1]);
+        std::fprintf(stderr, "tavocheck: %s: %s\n", argv[1], read_failure(error).c_str());
         return 1;
     }
     return stdout_written("tavocheck") ? 0 : 1;

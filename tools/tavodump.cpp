@@ -36,15 +36,15 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "tavodump: %s: data error, reading stopped\n", argv[1]);
             return -1;
         }
-        std::fprintf(stderr, "tavodump: %s: %s\n", argv[1], read_failure(error));
+        std::fprintf(stderr, "tavodump: %s: %s\n", argv[1], read_failure(error).c_str());
         return 1;
     }
     // Standard output is the program's product: a lost write must not end in success.
     if (!stdout_written("tavodump"))
         return 1;
     // A failed write ends like the library's other fatal errors; the old OUT is left as it was.
-    if (argc == 3 && tavowrite(argv[2]) != 0) {
-        std::fprintf(stderr, "tavodump: %s: the scene could not be written\n", argv[2]);
+    if (argc == 3 && tavowrite(argv[2], TAVO_OWN_RULES, &error) != 0) {
+        std::fprintf(stderr, "tavodump: %s: %s\n", argv[2], write_failure(error).c_str());
         return -1;
     }
     return 0;

@@ -97,7 +97,7 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "tavoedit: %s: data error, reading stopped\n", in);
             return -1;
         }
-        std::fprintf(stderr, "tavoedit: %s: %s\n", in, read_failure(error));
+        std::fprintf(stderr, "tavoedit: %s: %s\n", in, read_failure(error).c_str());
         return 1;
     }
 
@@ -112,8 +112,8 @@ int main(int argc, char **argv) {
         i += 1 + c->args;
     }
     // The writer replaces OUT through a temporary file and a rename: a failed write leaves it as it was.
-    if (tavowrite(out) != 0) {
-        std::fprintf(stderr, "tavoedit: %s: the scene could not be written\n", out);
+    if (tavowrite(out, TAVO_OWN_RULES, &error) != 0) {
+        std::fprintf(stderr, "tavoedit: %s: %s\n", out, write_failure(error).c_str());
         return -1;
     }
     return 0;

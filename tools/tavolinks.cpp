@@ -39,7 +39,7 @@ int main(int argc, char **argv) {
     if (result != 0) {
         if (error.kind == TavoErrorKind::data)
             return -1;
-        std::fprintf(stderr, "tavolinks: %s: %s\n", argv[1], read_failure(error));
+        std::fprintf(stderr, "tavolinks: %s: %s\n", argv[1], read_failure(error).c_str());
         return 1;
     }
     if (!written) {

@@ -31,7 +31,8 @@ int main(int argc, char **argv) {
     opt.error = &error;
     // Tables that were not read would be written as an empty scene: a failure passed off as a file.
     if (tavoread(argv[1], opt) != 0) {
-        std::fprintf(stderr, "tavorewrite: %s: %s; %s not written\n", argv[1], read_failure(error), argv[2]);
+        std::fprintf(stderr, "tavorewrite: %s: %s; %s not written\n", argv[1], read_failure(error).c_str(),
+                     argv[2]);
         return 1;
     }
     if (!stdout_written("tavorewrite"))
@@ -43,8 +44,8 @@ int main(int argc, char **argv) {
                      argv[1], argv[2]);
         return 1;
     }
-    if (tavowrite(argv[2], older_rules) != 0) {
-        std::fprintf(stderr, "tavorewrite: %s: the scene could not be written\n", argv[2]);
+    if (tavowrite(argv[2], older_rules, &error) != 0) {
+        std::fprintf(stderr, "tavorewrite: %s: %s\n", argv[2], write_failure(error).c_str());
         return -1;
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "platform/files/usage.h"
 
 #include <cstdio>
+#include <cstring>
 
 bool wants_usage(int argc, char **argv, int min_args, int max_args) {
     int args = argc - 1;
@@ -27,6 +28,19 @@ bool stdout_written(const char *program) {
     return false;
 }
 
-const char *read_failure(const TavoError &error) {
-    return error.kind == TavoErrorKind::open ? "cannot open the file" : "file header rejected";
+namespace {
+
+std::string with_reason(const char *what, int error) {
+    return error ? std::string(what) + ": " + std::strerror(error) : what;
+}
+
+} // namespace
+
+std::string read_failure(const TavoError &error) {
+    return error.kind == TavoErrorKind::open ? with_reason("cannot open the file", error.error)
+                                             : "file header rejected";
+}
+
+std::string write_failure(const TavoError &error) {
+    return with_reason("the scene could not be written", error.error);
 }

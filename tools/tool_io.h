@@ -4,6 +4,8 @@
 
 #include "tavo/tavo.h"
 
+#include <string>
+
 // True when the usage line is wanted: not between min_args and max_args arguments, or -h / --help.
 bool wants_usage(int argc, char **argv, int min_args, int max_args);
 
@@ -16,5 +18,8 @@ bool stdout_ok();
 // The same, saying "PROGRAM: error writing standard output" on standard error when it fails.
 bool stdout_written(const char *program);
 
-// Why a read that returned -1 gave no scene: "cannot open the file" or "file header rejected".
-const char *read_failure(const TavoError &error);
+// Why a read that returned -1 gave no scene: "cannot open the file: REASON" or "file header rejected".
+std::string read_failure(const TavoError &error);
+
+// Why a write failed: "the scene could not be written: REASON" (REASON as the system names it).
+std::string write_failure(const TavoError &error);

@@ -10,12 +10,16 @@ namespace {
 
 using namespace rows;
 
+// The two labels whose texts are set once the dialog is built.
+constexpr char typeRow[] = "anim_type", rateRow[] = "frame_rate";
+constexpr const char *ruleNames[] = {typeRow, rateRow};
+
 // anim_loop: how many times the animation plays, 0 for endless, which is the toggle on and an
 // empty count. Stored on every Apply; the type and frame rate are only shown.
 constexpr ItemRow items[] = {
     separator("sep1"),
-    label("anim_type", nullptr, nullptr),
-    label("frame_rate", nullptr, nullptr),
+    label(typeRow, nullptr, nullptr),
+    label(rateRow, nullptr, nullptr),
     separator("sep2"),
     group("anim_loop", "number of loop times of animation", true, pairOf("anim_loop", 0, true)),
     toggle("inf", "Endless", nullptr),
@@ -36,8 +40,15 @@ const char *typeText(u32 type) {
 } // namespace
 
 const DialogTable AnimDialog::table = {
-    "animDialog", TavoKindId::anim, 32, items, "Anim is changed.\n", "anim name = ", true,
-    {traceListBegin, traceListItem, nullptr},
+    .component = "animDialog",
+    .kind = TavoKindId::anim,
+    .nameColumns = 32,
+    .items = items,
+    .changedLine = "Anim is changed.\n",
+    .nameTraceLabel = "anim name = ",
+    .traceNodeIndex = true,
+    .trace = {traceListBegin, traceListItem, nullptr},
+    .names = {NameMatch::whole, NameMatch::whole, ruleNames},
 };
 const char *const *AnimDialog::_defaultResources = defaultResourcesOf(AnimDialog::table);
 
@@ -56,8 +67,8 @@ void AnimDialog::createDialog(Widget parent) {
         std::printf("animg[node_index].h.anim_name_index = %d\n", static_cast<int>(h.anim_name_index));
     std::string type = std::string("animation type = ") + typeText(h.anim_type);
     std::string rate = "frame rate = " + std::to_string(static_cast<int>(h.frame_rate));
-    item()->findItem("anim_type")->setBaseText(type.c_str());
-    item()->findItem("frame_rate")->setBaseText(rate.c_str());
+    item()->findItem(typeRow)->setBaseText(type.c_str());
+    item()->findItem(rateRow)->setBaseText(rate.c_str());
 }
 
 std::string GraphWindow::animChanged(VkPrefItem *item, u32 index) {

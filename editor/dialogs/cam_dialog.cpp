@@ -44,8 +44,15 @@ constexpr ItemRow items[] = {
 } // namespace
 
 const DialogTable CamDialog::table = {
-    "camDialog", TavoKindId::cam, 32, items, "Cam is changed.\n", "cam name = ", true,
-    {traceListBegin, traceListItem, nullptr},
+    .component = "camDialog",
+    .kind = TavoKindId::cam,
+    .nameColumns = 32,
+    .items = items,
+    .changedLine = "Cam is changed.\n",
+    .nameTraceLabel = "cam name = ",
+    .traceNodeIndex = true,
+    .trace = {traceListBegin, traceListItem, nullptr},
+    .names = {NameMatch::whole, NameMatch::whole},
 };
 const char *const *CamDialog::_defaultResources = defaultResourcesOf(CamDialog::table);
 

@@ -22,28 +22,28 @@ template <class Dialog> VkPrefDialog *makeDialog(u32 index) {
 }
 
 constexpr NodeDialogKind kinds[] = {
-    {"sceneDialog", SCENE_HEADER_TAG, nullptr,
-     [](u32) -> VkPrefDialog * { return new SceneDialog("sceneDialog"); },
+    {&SceneDialog::table, SCENE_HEADER_TAG, nullptr,
+     [](u32) -> VkPrefDialog * { return new SceneDialog(SceneDialog::table.component); },
      [](GraphWindow &w, VkPrefItem *items, u32) { return w.sceneChanged(items); }},
-    {"shapeDialog", SHAPE_TAG, nullptr, makeDialog<ShapeDialog>,
+    {&ShapeDialog::table, SHAPE_TAG, nullptr, makeDialog<ShapeDialog>,
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.shapeChanged(items, index); }},
-    {"texDialog", TEX_TAG, nullptr, makeDialog<TexDialog>,
+    {&TexDialog::table, TEX_TAG, nullptr, makeDialog<TexDialog>,
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.texChanged(items, index); }},
-    {"objDialog", OBJ_TAG, nullptr, makeDialog<ObjDialog>,
+    {&ObjDialog::table, OBJ_TAG, nullptr, makeDialog<ObjDialog>,
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.objChanged(items, index); }},
-    {"matDialog", MAT_TAG, nullptr, makeDialog<MatDialog>,
+    {&MatDialog::table, MAT_TAG, nullptr, makeDialog<MatDialog>,
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.matChanged(items, index); }},
-    {"camDialog", CAM_TAG, nullptr, makeDialog<CamDialog>,
+    {&CamDialog::table, CAM_TAG, nullptr, makeDialog<CamDialog>,
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.camChanged(items, index); }},
-    {"envDialog", ENV_TAG, nullptr, makeDialog<EnvDialog>,
+    {&EnvDialog::table, ENV_TAG, nullptr, makeDialog<EnvDialog>,
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.envChanged(items, index); }},
-    {"lightDialog", LIGHT_TAG, nullptr, makeDialog<LightDialog>,
+    {&LightDialog::table, LIGHT_TAG, nullptr, makeDialog<LightDialog>,
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.lightChanged(items, index); }},
-    {"partDialog", PART_TAG, nullptr, makeDialog<PartDialog>,
+    {&PartDialog::table, PART_TAG, nullptr, makeDialog<PartDialog>,
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.partChanged(items, index); }},
-    {"animDialog", ANIM_GROUP_TAG, nullptr, makeDialog<AnimDialog>,
+    {&AnimDialog::table, ANIM_GROUP_TAG, nullptr, makeDialog<AnimDialog>,
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.animChanged(items, index); }},
-    {"lodDialog", 0, "LOD", makeDialog<LodDialog>,
+    {&LodDialog::table, 0, "LOD", makeDialog<LodDialog>,
      [](GraphWindow &w, VkPrefItem *items, u32 index) { return w.lodChanged(items, index); }},
 };
 
@@ -62,7 +62,7 @@ const NodeDialogKind *dialogKindOfNode(u32 tag, const char *label) {
 
 const NodeDialogKind *dialogKindOfName(const char *name) {
     for (const NodeDialogKind &k : kinds)
-        if (name && std::strstr(name, k.component))
+        if (nameMatches(dialogNameMatch, name, k.table->component))
             return &k;
     return nullptr;
 }

@@ -2,6 +2,7 @@
 // kind of dialog adds its row here.
 #pragma once
 
+#include "editor/dialogs/dialog_table.h"
 #include "tavo/records.h"
 
 #include <span>
@@ -11,8 +12,12 @@ class GraphWindow;
 class VkPrefDialog;
 class VkPrefItem;
 
+// Apply picks a dialog's kind, and the converter options dialog, by a name that contains the
+// kind's component name.
+constexpr NameMatch dialogNameMatch = NameMatch::contains;
+
 struct NodeDialogKind {
-    const char *component; // the dialog's component name, the key Apply dispatches on
+    const DialogTable *table; // the kind's items; its component name is the key Apply dispatches on
     u32 tag;               // node kind tag of the nodes that open it; 0: chosen by `label`
     const char *label;     // label of the nodes that open it when their tag is 0 ("LOD")
     VkPrefDialog *(*create)(u32 index);

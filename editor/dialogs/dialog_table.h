@@ -163,6 +163,22 @@ constexpr ItemRow label(const char *name, const char *label, const char *base) {
 
 } // namespace rows
 
+// How an item is taken for the one a key names: by its whole name, or by a name that contains
+// the key. Which way a kind's Apply and rules use is part of its behaviour, so it is written in
+// the kind's table, not in the code that compares.
+enum class NameMatch { whole, contains };
+bool nameMatches(NameMatch mode, const char *name, const char *key);
+
+// The names a kind identifies its items by.
+struct ItemNames {
+    NameMatch title = NameMatch::contains; // the name row "title"
+    NameMatch items = NameMatch::whole;    // every other top-level item, and the rules' names
+    // The row names the kind's own rules (shows, stores, adjust, trace, the labels it sets once
+    // built) look for: each must be a row of the table, which a test checks, so that a renamed
+    // row fails there instead of silently switching a rule off.
+    std::span<const char *const> rules{};
+};
+
 // Trace lines a kind writes while its Apply runs, besides the framework's own.
 struct DialogTrace {
     void (*begin)(VkPrefItem *list) = nullptr;
@@ -188,4 +204,8 @@ struct DialogTable {
     bool (*shows)(const ItemRow &row, const RecordWords &rec) = nullptr;
     bool (*stores)(VkPrefItem *list, VkPrefItem *top, const RecordWords &rec) = nullptr;
     void (*adjust)(VkPrefItem *list, const RecordWords &before, const RecordWords &rec) = nullptr;
+    ItemNames names{};
+
+    // Whether `name` (of an item or a row) is the one `key` names, as this kind matches.
+    bool is(const char *name, const char *key) const { return nameMatches(names.items, name, key); }
 };

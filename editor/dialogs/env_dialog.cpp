@@ -17,13 +17,17 @@ constexpr Binding unlessOff(const char *field) {
 
 // Every group is stored on every Apply; the fog's colour and distances only while fog is on
 // (EnvDialog::apply).
+// The texts of the fog's distances, clamped when typed in.
+constexpr char nearRow[] = "fog_near", farRow[] = "fog_far";
+constexpr const char *ruleNames[] = {nearRow, farRow};
+
 constexpr ItemRow items[] = {
     separator("sep1"),
     group("fog", "fog", false),
     toggle("usefog", "USE FOG", nullptr, bits("fog", ~0u, 1)),
     text("fog_color", "fog color : RRGGBBAA(Hex)", 5, textOf("fog_color")),
-    text("fog_near", "for near (0 - 1000)", 5, textOf("fog_near")),
-    text("fog_far", "fog far (0 - 1000)", 5, textOf("fog_far")),
+    text(nearRow, "for near (0 - 1000)", 5, textOf("fog_near")),
+    text(farRow, "fog far (0 - 1000)", 5, textOf("fog_far")),
     end(),
     separator("sep2"),
     group("fill_color", "Fill frame buffer with color", true, unlessOff("fill_color")),
@@ -52,8 +56,15 @@ constexpr u32 fogDistanceMax = 1000;
 } // namespace
 
 const DialogTable EnvDialog::table = {
-    "envDialog", TavoKindId::env, 32, items, "Env is changed.\n", "env name = ", true,
-    {traceListBegin, traceListItem, nullptr},
+    .component = "envDialog",
+    .kind = TavoKindId::env,
+    .nameColumns = 32,
+    .items = items,
+    .changedLine = "Env is changed.\n",
+    .nameTraceLabel = "env name = ",
+    .traceNodeIndex = true,
+    .trace = {traceListBegin, traceListItem, nullptr},
+    .names = {NameMatch::whole, NameMatch::whole, ruleNames},
 };
 const char *const *EnvDialog::_defaultResources = defaultResourcesOf(EnvDialog::table);
 
@@ -82,9 +93,12 @@ std::string EnvDialog::apply(VkPrefItem *list, u32 index) {
         for (std::size_t i = 0; i < std::size(fogOnly); ++i)
             rec.at(*fogOnly[i]) = before[i];
     } else {
-        // Distances beyond the range, negative ones among them as unsigned words, become the far end.
+        // Distances typed beyond the range, negative ones among them as unsigned words, become the
+        // far end; a distance the user did not change keeps the stored word.
+        const char *texts[] = {nullptr, nearRow, farRow};
         for (std::size_t i = 1; i < std::size(fogOnly); ++i)
-            rec.at(*fogOnly[i]) = std::min(rec.at(*fogOnly[i]), fogDistanceMax);
+            if (VkPrefItem *text = list->findItem(texts[i]); text && text->changed())
+                rec.at(*fogOnly[i]) = std::min(rec.at(*fogOnly[i]), fogDistanceMax);
     }
     return refusal;
 }

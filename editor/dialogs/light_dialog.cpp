@@ -10,6 +10,12 @@ namespace {
 
 using namespace rows;
 
+// The two labels whose texts are set once the dialog is built. Their texts name what they show
+// ("number of dir/pos lights = 2"), so their label widgets stay blank: a label beside them would
+// say it twice.
+constexpr char countRow[] = "dir_light_num", typeRow[] = "light_type";
+constexpr const char *ruleNames[] = {countRow, typeRow};
+
 // The ambient colour is stored on every Apply; the type and the number of lights only shown, since
 // they decide the layout of the light records that follow.
 constexpr ItemRow items[] = {
@@ -20,15 +26,22 @@ constexpr ItemRow items[] = {
     text("ambi_b", "ambi_b", 20, textOf("ambient_b")),
     end(),
     separator("sep2"),
-    label("dir_light_num", "number of dir/pos lights", nullptr),
-    label("light_type", "light type", nullptr),
+    label(countRow, nullptr, nullptr),
+    label(typeRow, nullptr, nullptr),
 };
 
 } // namespace
 
 const DialogTable LightDialog::table = {
-    "lightDialog", TavoKindId::light, 32, items, "Light is changed.\n", "light name = ", true,
-    {traceListBegin, traceListItem, nullptr},
+    .component = "lightDialog",
+    .kind = TavoKindId::light,
+    .nameColumns = 32,
+    .items = items,
+    .changedLine = "Light is changed.\n",
+    .nameTraceLabel = "light name = ",
+    .traceNodeIndex = true,
+    .trace = {traceListBegin, traceListItem, nullptr},
+    .names = {NameMatch::whole, NameMatch::whole, ruleNames},
 };
 const char *const *LightDialog::_defaultResources = defaultResourcesOf(LightDialog::table);
 
@@ -45,9 +58,9 @@ void LightDialog::createDialog(Widget parent) {
     const LightHeader &h = *reinterpret_cast<const LightHeader *>(rec.words);
     std::printf("%d\n\n", static_cast<int>(h.dir_light_num));
     std::string count = "number of dir/pos lights = " + std::to_string(static_cast<int>(h.dir_light_num));
-    item()->findItem("dir_light_num")->setBaseText(count.c_str());
-    item()->findItem("light_type")->setBaseText(h.light_type == 0 ? "light type = Directional"
-                                                                  : "light type = Positional");
+    item()->findItem(countRow)->setBaseText(count.c_str());
+    item()->findItem(typeRow)->setBaseText(h.light_type == 0 ? "light type = Directional"
+                                                             : "light type = Positional");
 }
 
 std::string GraphWindow::lightChanged(VkPrefItem *item, u32 index) {

@@ -16,17 +16,22 @@ namespace {
 
 using namespace rows;
 
+// The rows the dialog's own code looks for: the count, the group of levels and its two columns.
+constexpr char countRow[] = "nlod", levelsRow[] = "lod_set", distColumn[] = "lod_dist_group",
+               linkColumn[] = "lod_link_group";
+constexpr const char *ruleNames[] = {countRow, levelsRow, distColumn, linkColumn};
+
 // The fixed items; the level texts are added to the two columns when the dialog is built, one
 // pair per level the object has then.
 constexpr ItemRow items[] = {
     group("header", "", true),
-    text("nlod", nullptr, 5),
+    text(countRow, nullptr, value_text_width(ValueKind::dec)),
     end(),
     separator("sep1"),
-    group("lod_set", "upper is near, lower is far.", true),
-    group("lod_dist_group", "", false),
+    group(levelsRow, "upper is near, lower is far.", true),
+    group(distColumn, "", false),
     end(),
-    group("lod_link_group", "", false),
+    group(linkColumn, "", false),
     end(),
     end(),
 };
@@ -48,7 +53,13 @@ const char *distanceLabel(u32 level, u32 count) {
 } // namespace
 
 const DialogTable LodDialog::table = {
-    "lodDialog", TavoKindId::obj, 0, items, "LOD is changed.\n", "", false, {},
+    .component = "lodDialog",
+    .kind = TavoKindId::obj,
+    .nameColumns = 0,
+    .items = items,
+    .changedLine = "LOD is changed.\n",
+    .nameTraceLabel = "",
+    .names = {NameMatch::whole, NameMatch::whole, ruleNames},
 };
 const char *const *LodDialog::_defaultResources = defaultResourcesOf(LodDialog::table);
 
@@ -60,18 +71,21 @@ void LodDialog::createDialog(Widget parent) {
     std::string reason;
     LodLevels levels = find_lod_levels(node_index, reason);
     createTableDialog(*this, parent, table, node_index, [&] {
-        VkPrefGroup *dists = column(item(), "lod_dist_group");
-        VkPrefGroup *links = column(item(), "lod_link_group");
+        VkPrefGroup *dists = column(item(), distColumn);
+        VkPrefGroup *links = column(item(), linkColumn);
         for (u32 i = 0; dists && links && i < levels.count; ++i) {
-            dists->addItem(new VkPrefText(levelName("lod_dist", i).c_str(), 10));
-            links->addItem(new VkPrefText(levelName("lod_link", i).c_str(), 4));
+            // As wide as the longest distance and object index their conversions print.
+            dists->addItem(
+                new VkPrefText(levelName("lod_dist", i).c_str(), value_text_width(ValueKind::flt)));
+            links->addItem(
+                new VkPrefText(levelName("lod_link", i).c_str(), value_text_width(ValueKind::dec)));
         }
         VkPrefDialog::createDialog(parent);
     });
     if (!reason.empty())
         return;
     const Obj_area0 &h = tavo_tables.obj[node_index].h;
-    VkPrefItem *nlod = item()->findItem("nlod");
+    VkPrefItem *nlod = item()->findItem(countRow);
     std::string title = "number of LOD Level of obj_" + std::to_string(static_cast<int>(node_index));
     nlod->setLabelText(title.c_str());
     static_cast<VkPrefText *>(nlod)->setValue(value_text(h.obj_lod_num, ValueKind::dec).c_str());
@@ -96,8 +110,8 @@ std::string LodDialog::apply(VkPrefItem *list, u32 index) {
     if (!reason.empty())
         return "obj_" + std::to_string(index) + ": " + reason;
     traceListBegin(list);
-    VkPrefGroup *dists = column(list, "lod_dist_group");
-    VkPrefGroup *links = column(list, "lod_link_group");
+    VkPrefGroup *dists = column(list, distColumn);
+    VkPrefGroup *links = column(list, linkColumn);
     // The texts built for the levels the object had then, and the levels it has now: only those
     // both hold are read and written.
     u32 count = dists && links ? std::min(levels.count, u32(std::min(dists->size(), links->size()))) : 0;
@@ -109,7 +123,7 @@ std::string LodDialog::apply(VkPrefItem *list, u32 index) {
     for (int i = 0; i < group->size(); ++i) {
         VkPrefItem *top = group->item(i);
         traceListItem(top, false, 0);
-        if (std::string(top->name()) != "lod_set" || !dists || !links)
+        if (!table.is(top->name(), levelsRow) || !dists || !links)
             continue;
         std::printf("%s,\t%s\n", dists->name(), links->name());
         for (u32 l = 0; l < count; ++l) {

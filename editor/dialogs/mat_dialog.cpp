@@ -5,7 +5,6 @@
 #include <array>
 #include <bit>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -70,6 +69,15 @@ constexpr const char *primFields[] = {"prim_red", "prim_green", "prim_blue", "pr
 constexpr const char *flagNames[] = {"usr_flag0", "usr_flag1", "usr_flag2", "usr_flag3",
                                      "usr_flag4", "usr_flag5", "usr_flag6", "usr_flag7"};
 
+// The rows the material's rules look for: the type radio and its console toggle, the block of
+// combiners with its two forms and their groups, the primitive colour and its texts.
+constexpr char typeRow[] = "mat_type", consoleToggle[] = "ovi", blockRow[] = "cc_g",
+               sceneBlockRow[] = "cc_tavo", consoleBlockRow[] = "cc_ovi", primRow[] = "prim_color";
+constexpr const char *ruleNames[] = {
+    typeRow,          consoleToggle,    blockRow,       sceneBlockRow,  consoleBlockRow,  primRow,
+    sceneGroups[0],   sceneGroups[1],   sceneGroups[2], sceneGroups[3], consoleGroups[0], consoleGroups[1],
+    consoleGroups[2], consoleGroups[3], primTexts[0],   primTexts[1],   primTexts[2],     primTexts[3]};
+
 // The rows of the table, appended in item list order.
 struct Table {
     std::array<ItemRow, 128> rows{};
@@ -93,13 +101,13 @@ constexpr Table makeTable() {
     t.add(option("use", "", useEntries, optionOf("mat_shade_type", nullptr, 0xF00, 8)));
     t.add(end());
     t.add(separator("sep"));
-    t.add(radio("mat_type", "mat_type", true, Store::byKind));
+    t.add(radio(typeRow, "mat_type", true, Store::byKind));
     t.add(toggle("tavo", nullptr, "TAVO", bits("mat_type", 0, scenePattern)));
-    t.add(toggle("ovi", nullptr, "Ovi", bits("mat_type", ~0u, consolePattern)));
+    t.add(toggle(consoleToggle, nullptr, "Ovi", bits("mat_type", ~0u, consolePattern)));
     t.add(end());
     t.add(separator("sep"));
-    t.add(group("cc_g", nullptr, false, {}, Store::byKind));
-    t.add(group("cc_tavo", "TAVO", true));
+    t.add(group(blockRow, nullptr, false, {}, Store::byKind));
+    t.add(group(sceneBlockRow, "TAVO", true));
     for (int f = 0; f < 4; ++f) {
         t.add(group(sceneGroups[f], combinerLabels[f], false));
         for (const SourceBit &s : sourceBits)
@@ -107,7 +115,7 @@ constexpr Table makeTable() {
         t.add(end());
     }
     t.add(end());
-    t.add(group("cc_ovi", "Ovi", false));
+    t.add(group(consoleBlockRow, "Ovi", false));
     for (int f = 0; f < 4; ++f) {
         t.add(group(consoleGroups[f], combinerLabels[f], true));
         for (const Selector &s : selectors)
@@ -119,7 +127,7 @@ constexpr Table makeTable() {
     t.add(end());
     t.add(end());
     t.add(separator("sep"));
-    t.add(group("prim_color", "prim_color", true, {}, Store::onChange));
+    t.add(group(primRow, "prim_color", true, {}, Store::onChange));
     for (int i = 0; i < 4; ++i)
         t.add(text(primTexts[i], primTexts[i], 10, textOf(primFields[i])));
     t.add(end());
@@ -139,15 +147,19 @@ const TavoField &matField(const char *name) {
     return *kind_of(TavoKindId::mat).field(name);
 }
 
+bool isRow(const char *name, const char *row) {
+    return MatDialog::table.is(name, row);
+}
+
 bool sceneFormShown(VkPrefItem *list) {
-    return list->findItem("cc_tavo") != nullptr;
+    return list->findItem(sceneBlockRow) != nullptr;
 }
 
 bool shows(const ItemRow &row, const RecordWords &rec) {
     bool sceneForm = !rec.words || rec.at(matField("mat_type")) == scenePattern;
-    if (std::strcmp(row.name, "cc_tavo") == 0)
+    if (isRow(row.name, sceneBlockRow))
         return sceneForm;
-    if (std::strcmp(row.name, "cc_ovi") == 0)
+    if (isRow(row.name, consoleBlockRow))
         return !sceneForm;
     return true;
 }
@@ -155,7 +167,7 @@ bool shows(const ItemRow &row, const RecordWords &rec) {
 // Whether the type radio picks the other form than the record's: choosing a toggle and going back
 // to the one shown is no change.
 bool typeChanges(VkPrefItem *list, const RecordWords &rec) {
-    auto *console = dynamic_cast<VkPrefToggle *>(list->findItem("ovi"));
+    auto *console = dynamic_cast<VkPrefToggle *>(list->findItem(consoleToggle));
     bool consoleChosen = console && console->getValue();
     return consoleChosen != (rec.at(matField("mat_type")) != scenePattern);
 }
@@ -167,15 +179,16 @@ bool blockStored(VkPrefItem *list, const RecordWords &rec) {
 }
 
 bool stores(VkPrefItem *list, VkPrefItem *top, const RecordWords &rec) {
-    if (std::strcmp(top->name(), "mat_type") == 0)
+    if (isRow(top->name(), typeRow))
         return typeChanges(list, rec);
-    if (std::strcmp(top->name(), "cc_g") == 0)
+    if (isRow(top->name(), blockRow))
         return blockStored(list, rec);
     return false;
 }
 
 // A new type starts with cleared combiners; a block with nothing chosen stores "not set"; the
-// primitive colour has an upper limit of 1.0 only.
+// primitive colour has an upper limit of 1.0 only, for values typed in: a text the user did not
+// change keeps the stored bits, even above 1.0.
 void adjust(VkPrefItem *list, const RecordWords &before, const RecordWords &rec) {
     if (typeChanges(list, before)) {
         for (const char *field : combinerFields)
@@ -186,10 +199,14 @@ void adjust(VkPrefItem *list, const RecordWords &before, const RecordWords &rec)
             if (u32 &word = rec.at(matField(field)); word == empty)
                 word = unsetWord;
     }
-    if (VkPrefItem *prim = list->findItem("prim_color"); prim && prim->changed())
-        for (const char *field : primFields)
-            if (u32 &word = rec.at(matField(field)); std::bit_cast<float>(word) > 1.0f)
-                word = std::bit_cast<u32>(1.0f);
+    VkPrefItem *prim = list->findItem(primRow);
+    for (int i = 0; prim && i < 4; ++i) {
+        VkPrefItem *text = prim->findItem(primTexts[i]);
+        if (!text || !text->changed())
+            continue;
+        if (u32 &word = rec.at(matField(primFields[i])); std::bit_cast<float>(word) > 1.0f)
+            word = std::bit_cast<u32>(1.0f);
+    }
 }
 
 // What the table's bindings cannot say: an unset scene-form field shows no toggle on, and a
@@ -217,17 +234,16 @@ void showUnsetCombiners(VkPrefItem *list, u32 index) {
 } // namespace
 
 const DialogTable MatDialog::table = {
-    "matDialog",
-    TavoKindId::mat,
-    32,
-    std::span(matRows.rows.data(), matRows.count),
-    "Mat is changed.\n",
-    "mat name = ",
-    false,
-    {},
-    shows,
-    stores,
-    adjust,
+    .component = "matDialog",
+    .kind = TavoKindId::mat,
+    .nameColumns = 32,
+    .items = std::span(matRows.rows.data(), matRows.count),
+    .changedLine = "Mat is changed.\n",
+    .nameTraceLabel = "mat name = ",
+    .shows = shows,
+    .stores = stores,
+    .adjust = adjust,
+    .names = {NameMatch::contains, NameMatch::whole, ruleNames},
 };
 const char *const *MatDialog::_defaultResources = defaultResourcesOf(MatDialog::table);
 

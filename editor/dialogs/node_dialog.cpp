@@ -4,7 +4,10 @@
 #include "tavo/edit/names.h"
 #include "tavo/edit/value_text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -33,7 +36,7 @@ std::size_t rowsEnd(std::span<const ItemRow> rows, std::size_t at) {
     return rows.size();
 }
 
-VkPrefItem *makeItem(const ItemRow &row) {
+VkPrefItem *makeItem(const ItemRow &row, int columns) {
     switch (row.kind) {
     case ItemKind::group:
         return new VkPrefGroup(row.name, row.horizontal, row.noLabel);
@@ -42,7 +45,7 @@ VkPrefItem *makeItem(const ItemRow &row) {
     case ItemKind::toggle:
         return new VkPrefToggle(row.name, false);
     case ItemKind::text:
-        return new VkPrefText(row.name, row.size);
+        return new VkPrefText(row.name, columns);
     case ItemKind::option: {
         auto *option = new VkPrefOption(row.name, row.size);
         for (int i = 0; row.entries && i < row.size; ++i)
@@ -59,10 +62,21 @@ VkPrefItem *makeItem(const ItemRow &row) {
     return nullptr;
 }
 
+const TavoField &fieldOf(const DialogTable &table, const Binding &b);
+
+// A text is as wide as the longest value its field's conversion prints, so every value shows
+// whole; the row's width is the least. `pair` is the binding of the pair the row is the text of.
+int columnsOf(const DialogTable &table, const ItemRow &row, const Binding *pair) {
+    const Binding *b = row.bind.kind == Binding::text ? &row.bind : pair;
+    if (row.kind != ItemKind::text || !b)
+        return row.size;
+    return std::max(row.size, value_text_width(fieldOf(table, *b).kind));
+}
+
 // Adds the items of rows [from, to) to `group`, nesting at each group row; rows the kind does not
 // show for `rec` are left out with what they hold.
 void addItems(VkPrefGroup *group, const DialogTable &table, const RecordWords &rec, std::size_t from,
-              std::size_t to) {
+              std::size_t to, const Binding *pair = nullptr) {
     std::span<const ItemRow> rows = table.items;
     for (std::size_t i = from; i < to;) {
         std::size_t next = rowsEnd(rows, i);
@@ -70,9 +84,10 @@ void addItems(VkPrefGroup *group, const DialogTable &table, const RecordWords &r
             i = next;
             continue;
         }
-        VkPrefItem *item = makeItem(rows[i]);
+        VkPrefItem *item = makeItem(rows[i], columnsOf(table, rows[i], pair));
         if (auto *inner = dynamic_cast<VkPrefGroup *>(item))
-            addItems(inner, table, rec, i + 1, next - 1);
+            addItems(inner, table, rec, i + 1, next - 1,
+                     rows[i].bind.kind == Binding::pair ? &rows[i].bind : nullptr);
         if (item)
             group->addItem(item);
         i = next;
@@ -144,16 +159,144 @@ bool nests(const ItemRow &row) {
     return opens(row.kind) && row.bind.kind != Binding::pair;
 }
 
+std::string readText(const TavoField &f, const VkPrefText *text, u32 &word) {
+    std::string reason;
+    if (parse_value(text->getValue(), f.kind, word, reason))
+        return {};
+    return std::string(f.name) + ": " + reason;
+}
+
+// One item with its row and the field its binding names.
+struct Bound {
+    const ItemRow &row;
+    VkPrefItem *item;
+    const TavoField &field;
+};
+
+// What a binding kind does: show the record's word in its item, and collect what the item makes
+// of the word (`stored` is the word as the record holds it; the kind's bits are added to `word`).
+// Collect returns the reason when the item's text is not a value of its field.
+struct BindingHandler {
+    void (*show)(const Bound &b, u32 word);
+    std::string (*collect)(const Bound &b, u32 stored, u32 &word);
+};
+
+// A toggle (bits, code): on as its test says; adds its value when on.
+template <bool (*on)(const Binding &b, u32 word)>
+constexpr BindingHandler toggleHandler = {
+    [](const Bound &b, u32 word) {
+        if (auto *toggle = dynamic_cast<VkPrefToggle *>(b.item))
+            toggle->setValue(on(b.row.bind, word));
+    },
+    [](const Bound &b, u32, u32 &word) {
+        if (auto *toggle = dynamic_cast<VkPrefToggle *>(b.item); toggle && toggle->getValue())
+            word |= b.row.bind.value;
+        return std::string();
+    },
+};
+
+bool anyTestBit(const Binding &b, u32 word) {
+    return (word & b.test) != 0;
+}
+bool holdsCode(const Binding &b, u32 word) {
+    return (word & b.mask) == b.value;
+}
+
+// A text: untouched, it keeps the stored bits ("%g" shows 6 digits of a float).
+constexpr BindingHandler textHandler = {
+    [](const Bound &b, u32 word) {
+        if (auto *text = dynamic_cast<VkPrefText *>(b.item))
+            text->setValue(value_text(word, b.field.kind).c_str());
+    },
+    [](const Bound &b, u32 stored, u32 &word) {
+        auto *text = dynamic_cast<VkPrefText *>(b.item);
+        u32 value = stored;
+        if (text && text->changed())
+            if (std::string reason = readText(b.field, text, value); !reason.empty())
+                return reason;
+        word |= value;
+        return std::string();
+    },
+};
+
+// An option: untouched, it stores the code of the entry it shows, or keeps a code no entry
+// stands for (it has no other way back).
+constexpr BindingHandler optionHandler = {
+    [](const Bound &b, u32 word) {
+        if (auto *option = dynamic_cast<VkPrefOption *>(b.item))
+            option->setValue(optionEntry(b.row, word));
+    },
+    [](const Bound &b, u32 stored, u32 &word) {
+        if (auto *option = dynamic_cast<VkPrefOption *>(b.item); option && option->changed())
+            word |= optionCode(b.row, option->getValue());
+        else if (int entry = optionEntryOf(b.row, stored); entry >= 0)
+            word |= optionCode(b.row, entry);
+        else
+            word |= stored & b.row.bind.mask;
+        return std::string();
+    },
+};
+
+// A pair's toggle and text, the group's first and second item.
+struct PairItems {
+    VkPrefToggle *toggle = nullptr;
+    VkPrefText *text = nullptr;
+    explicit PairItems(VkPrefItem *item) {
+        if (auto *group = dynamic_cast<VkPrefGroup *>(item)) {
+            toggle = dynamic_cast<VkPrefToggle *>(group->item(0));
+            text = dynamic_cast<VkPrefText *>(group->item(1));
+        }
+    }
+};
+
+// A pair: the "none" word as the toggle, any other as the text; an untouched text keeps the
+// stored bits, and a text that showed "none" is read when the toggle is switched away from it.
+constexpr BindingHandler pairHandler = {
+    [](const Bound &b, u32 word) {
+        PairItems p(b.item);
+        if (!p.toggle || !p.text)
+            return;
+        bool none = word == b.row.bind.noneWord;
+        p.toggle->setValue(none == b.row.bind.noneWhenOn);
+        p.text->setValue(none ? "" : value_text(word, b.field.kind).c_str());
+    },
+    [](const Bound &b, u32 stored, u32 &word) {
+        PairItems p(b.item);
+        if (!p.toggle || !p.text)
+            return std::string();
+        const Binding &bind = b.row.bind;
+        u32 value = stored;
+        if (bool(p.toggle->getValue()) == bind.noneWhenOn)
+            value = bind.noneWord;
+        else if (p.text->changed() || stored == bind.noneWord)
+            if (std::string reason = readText(b.field, p.text, value); !reason.empty())
+                return reason;
+        word |= value;
+        return std::string();
+    },
+};
+
+// Indexed by Binding::Kind; `none` has no handler.
+constexpr const BindingHandler *handlers[] = {
+    nullptr,      &toggleHandler<anyTestBit>, &textHandler, &optionHandler,
+    &pairHandler, &toggleHandler<holdsCode>,
+};
+static_assert(std::size(handlers) == Binding::code + 1, "a handler for every binding kind");
+
+const BindingHandler *handlerOf(const Binding &b) {
+    return handlers[b.kind];
+}
+
 // Fills the items of rows [from, to) found in `scope`. Items are looked up within their own group,
 // so groups may hold items of the same names (one set of toggles per field).
 void fillRows(const DialogTable &table, VkPrefItem *scope, const RecordWords &rec, std::size_t from,
               std::size_t to) {
     std::span<const ItemRow> rows = table.items;
-    for (std::size_t i = from; i < to; ++i) {
+    for (std::size_t i = from; i < to; i = rowsEnd(rows, i)) {
         const ItemRow &row = rows[i];
-        const Binding &b = row.bind;
         VkPrefItem *item = scope->findItem(row.name);
         if (row.kind == ItemKind::radio) {
+            // One toggle of a radio is on: the choice is the radio's, not each toggle's.
             std::size_t end = rowsEnd(rows, i);
             std::size_t on = end;
             for (std::size_t t = i + 1; item && t < end - 1; ++t) {
@@ -164,51 +307,12 @@ void fillRows(const DialogTable &table, VkPrefItem *scope, const RecordWords &re
                 if (auto *toggle = dynamic_cast<VkPrefToggle *>(item->findItem(rows[t].name)))
                     toggle->setValue(t == on);
             }
-            i = end - 1;
-            continue;
-        }
-        if (nests(row)) {
-            std::size_t end = rowsEnd(rows, i);
+        } else if (nests(row)) {
             if (item)
-                fillRows(table, item, rec, i + 1, end - 1);
-            i = end - 1;
-            continue;
-        }
-        if (b.kind == Binding::none || !item)
-            continue;
-        u32 word = rec.at(fieldOf(table, b));
-        const TavoField &f = fieldOf(table, b);
-        switch (b.kind) {
-        case Binding::bits:
-            if (auto *toggle = dynamic_cast<VkPrefToggle *>(item))
-                toggle->setValue((word & b.test) != 0);
-            break;
-        case Binding::code:
-            if (auto *toggle = dynamic_cast<VkPrefToggle *>(item))
-                toggle->setValue((word & b.mask) == b.value);
-            break;
-        case Binding::text:
-            if (auto *text = dynamic_cast<VkPrefText *>(item))
-                text->setValue(value_text(word, f.kind).c_str());
-            break;
-        case Binding::option:
-            if (auto *option = dynamic_cast<VkPrefOption *>(item))
-                option->setValue(optionEntry(row, word));
-            break;
-        case Binding::pair: {
-            auto *group = dynamic_cast<VkPrefGroup *>(item);
-            auto *toggle = group ? dynamic_cast<VkPrefToggle *>(group->item(0)) : nullptr;
-            auto *text = group ? dynamic_cast<VkPrefText *>(group->item(1)) : nullptr;
-            if (!toggle || !text)
-                break;
-            bool none = word == b.noneWord;
-            toggle->setValue(none == b.noneWhenOn);
-            text->setValue(none ? "" : value_text(word, f.kind).c_str());
-            i = rowsEnd(rows, i) - 1;
-            break;
-        }
-        case Binding::none:
-            break;
+                fillRows(table, item, rec, i + 1, rowsEnd(rows, i) - 1);
+        } else if (const BindingHandler *h = handlerOf(row.bind); h && item) {
+            const TavoField &f = fieldOf(table, row.bind);
+            h->show({row, item, f}, rec.at(f));
         }
     }
 }
@@ -225,90 +329,38 @@ struct NewWords {
     }
 };
 
-std::string readText(const TavoField &f, const VkPrefText *text, u32 &word) {
-    std::string reason;
-    if (parse_value(text->getValue(), f.kind, word, reason))
-        return {};
-    return std::string(f.name) + ": " + reason;
-}
-
-// Adds what the items of rows [from, to) make of their fields to `out`. Texts and options the user
-// did not touch keep the stored bits: "%g" shows 6 digits, and a code without an entry has no
-// other way back.
+// Adds what the items of rows [from, to) make of their fields to `out`.
 std::string collectRows(const DialogTable &table, VkPrefItem *top, const RecordWords &rec, std::size_t from,
                         std::size_t to, NewWords &out, const TavoField *&first) {
     std::span<const ItemRow> rows = table.items;
-    for (std::size_t i = from; i < to; ++i) {
+    for (std::size_t i = from; i < to; i = rowsEnd(rows, i)) {
         const ItemRow &row = rows[i];
-        const Binding &b = row.bind;
         if (nests(row)) {
-            std::size_t end = rowsEnd(rows, i);
             if (VkPrefItem *inner = top->findItem(row.name))
-                if (std::string reason = collectRows(table, inner, rec, i + 1, end - 1, out, first);
+                if (std::string reason =
+                        collectRows(table, inner, rec, i + 1, rowsEnd(rows, i) - 1, out, first);
                     !reason.empty())
                     return reason;
-            i = end - 1;
             continue;
         }
-        if (b.kind == Binding::none)
-            continue;
-        VkPrefItem *item = top->findItem(row.name);
+        const BindingHandler *h = handlerOf(row.bind);
+        VkPrefItem *item = h ? top->findItem(row.name) : nullptr;
         if (!item)
             continue;
-        const TavoField &f = fieldOf(table, b);
-        u32 stored = rec.at(f);
+        const TavoField &f = fieldOf(table, row.bind);
         u32 &word = out.of(f);
         if (!first)
             first = &f;
-        switch (b.kind) {
-        case Binding::bits:
-        case Binding::code:
-            if (auto *toggle = dynamic_cast<VkPrefToggle *>(item); toggle && toggle->getValue())
-                word |= b.value;
-            break;
-        case Binding::text: {
-            auto *text = dynamic_cast<VkPrefText *>(item);
-            u32 value = stored;
-            if (text && text->changed())
-                if (std::string reason = readText(f, text, value); !reason.empty())
-                    return reason;
-            word |= value;
-            break;
-        }
-        case Binding::option:
-            if (auto *option = dynamic_cast<VkPrefOption *>(item); option && option->changed())
-                word |= optionCode(row, option->getValue());
-            else if (int entry = optionEntryOf(row, stored); entry >= 0)
-                word |= optionCode(row, entry);
-            else
-                word |= stored & b.mask;
-            break;
-        case Binding::pair: {
-            auto *group = dynamic_cast<VkPrefGroup *>(item);
-            auto *toggle = group ? dynamic_cast<VkPrefToggle *>(group->item(0)) : nullptr;
-            auto *text = group ? dynamic_cast<VkPrefText *>(group->item(1)) : nullptr;
-            if (!toggle || !text)
-                break;
-            u32 value = stored;
-            if (bool(toggle->getValue()) == b.noneWhenOn)
-                value = b.noneWord;
-            else if (text->changed() || stored == b.noneWord)
-                if (std::string reason = readText(f, text, value); !reason.empty())
-                    return reason;
-            word |= value;
-            i = rowsEnd(rows, i) - 1;
-            break;
-        }
-        case Binding::none:
-            break;
-        }
+        if (std::string reason = h->collect({row, item, f}, rec.at(f), word); !reason.empty())
+            return reason;
     }
     return {};
 }
 
+// The top-level row that the item `name` is, as the kind matches names.
 const ItemRow *topRow(const DialogTable &table, const char *name, std::size_t &at) {
     for (std::size_t i = 0; i < table.items.size(); i = rowsEnd(table.items, i))
-        if (std::string(table.items[i].name) == name) {
+        if (table.is(name, table.items[i].name)) {
             at = i;
             return &table.items[i];
         }
@@ -316,6 +368,12 @@ const ItemRow *topRow(const DialogTable &table, const char *name, std::size_t &a
 }
 
 } // namespace
+
+bool nameMatches(NameMatch mode, const char *name, const char *key) {
+    if (!name || !key)
+        return false;
+    return mode == NameMatch::contains ? std::strstr(name, key) != nullptr : std::strcmp(name, key) == 0;
+}
 
 const char *const *defaultResourcesOf(const DialogTable &table) {
     struct Lines {
@@ -400,7 +458,7 @@ std::string applyItems(const DialogTable &table, VkPrefItem *list, u32 index) {
         bool stored = false;
         const TavoField *first = nullptr;
         std::size_t at = 0;
-        if (name.find(titleName) != std::string::npos) {
+        if (nameMatches(table.names.title, name.c_str(), titleName)) {
             auto *title = dynamic_cast<VkPrefGroup *>(top);
             auto *text = title ? dynamic_cast<VkPrefText *>(title->item(1)) : nullptr;
             if (text && text->changed())

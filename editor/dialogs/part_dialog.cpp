@@ -4,8 +4,15 @@
 #include "editor/dialogs/item_trace.h"
 
 const DialogTable PartDialog::table = {
-    "partDialog", TavoKindId::part, 32, {}, "Part is changed.\n", "part name = ", true,
-    {traceListBegin, traceListItem, nullptr},
+    .component = "partDialog",
+    .kind = TavoKindId::part,
+    .nameColumns = 32,
+    .items = {},
+    .changedLine = "Part is changed.\n",
+    .nameTraceLabel = "part name = ",
+    .traceNodeIndex = true,
+    .trace = {traceListBegin, traceListItem, nullptr},
+    .names = {NameMatch::whole, NameMatch::whole},
 };
 const char *const *PartDialog::_defaultResources = defaultResourcesOf(PartDialog::table);
 

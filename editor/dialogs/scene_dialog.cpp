@@ -41,8 +41,14 @@ void traceEnd(const RecordWords &rec) {
 } // namespace
 
 const DialogTable SceneDialog::table = {
-    "sceneDialog",         TavoKindId::scene, 20,    items,
-    "Scene is changed.\n", "scene name = ",   false, {nullptr, traceItem, traceEnd},
+    .component = "sceneDialog",
+    .kind = TavoKindId::scene,
+    .nameColumns = 20,
+    .items = items,
+    .changedLine = "Scene is changed.\n",
+    .nameTraceLabel = "scene name = ",
+    .trace = {nullptr, traceItem, traceEnd},
+    .names = {NameMatch::contains, NameMatch::contains},
 };
 const char *const *SceneDialog::_defaultResources = defaultResourcesOf(SceneDialog::table);
 

@@ -31,8 +31,14 @@ void traceEnd(const RecordWords &rec) {
 } // namespace
 
 const DialogTable ShapeDialog::table = {
-    "shapeDialog",         TavoKindId::shape, 30,    items,
-    "Shape is changed.\n", "shape name = ",   false, {traceListSize, traceItemToggles, traceEnd},
+    .component = "shapeDialog",
+    .kind = TavoKindId::shape,
+    .nameColumns = 30,
+    .items = items,
+    .changedLine = "Shape is changed.\n",
+    .nameTraceLabel = "shape name = ",
+    .trace = {traceListSize, traceItemToggles, traceEnd},
+    .names = {NameMatch::contains, NameMatch::contains},
 };
 const char *const *ShapeDialog::_defaultResources = defaultResourcesOf(ShapeDialog::table);
 

@@ -80,17 +80,15 @@ void traceEnd(const RecordWords &rec) {
 } // namespace
 
 const DialogTable TexDialog::table = {
-    "texDialog",
-    TavoKindId::tex,
-    32,
-    items,
-    "Tex is changed.\n",
-    "tex name = ",
-    false,
-    {traceListSize, traceItemToggles, traceEnd},
-    nullptr,
-    nullptr,
-    correctDepth,
+    .component = "texDialog",
+    .kind = TavoKindId::tex,
+    .nameColumns = 32,
+    .items = items,
+    .changedLine = "Tex is changed.\n",
+    .nameTraceLabel = "tex name = ",
+    .trace = {traceListSize, traceItemToggles, traceEnd},
+    .adjust = correctDepth,
+    .names = {NameMatch::contains, NameMatch::contains},
 };
 const char *const *TexDialog::_defaultResources = defaultResourcesOf(TexDialog::table);
 

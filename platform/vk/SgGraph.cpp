@@ -926,9 +926,10 @@ bool pathCrosses(const std::vector<XPoint> &path, const std::vector<Box> &others
     return false;
 }
 
-// A route for an arc the layout did not place: straight when that crosses no other node, else
-// through one bend beside the first node in the way (left or right of it, above or below its
-// middle), or through a corner of the two ends; straight when none of those is free either.
+// A route for an arc the layout did not place: straight when that crosses no other node, else the
+// first free one of the routes with one bend, then with two, through points beside the nodes in
+// the way of the straight line and above the child's row and below the parent's; straight when
+// none of those is free either.
 void routeAround(SgArc arc, const std::vector<Box> &boxes) {
     Box from = boxOf(arc->from), to = boxOf(arc->to);
     std::vector<Box> others;
@@ -950,35 +951,51 @@ void routeAround(SgArc arc, const std::vector<Box> &boxes) {
         p.push_back(borderToward(arc->to, to, bends.empty() ? a : bends.back()));
         return p;
     };
-    arc->bends.clear();
-    arc->laidFrom = arc->laidTo = nullptr;
-    if (!pathCrosses(pathThrough({}), others))
-        return;
-    std::vector<std::vector<XPoint>> candidates;
-    for (const Box &o : others) {
-        if (!segmentCrosses(a, b, o, 2))
-            continue;
-        const int gap = 10;
-        for (short x : {short(o.x - gap), short(o.x + o.w + gap)})
-            for (short y : {short(o.y + o.h / 2), short(o.y - gap), short(o.y + o.h + gap)})
-                candidates.push_back({XPoint{x, y}});
-        break;
-    }
-    candidates.push_back({XPoint{a.x, static_cast<short>(to.y - 10)}, XPoint{b.x, static_cast<short>(to.y - 10)}});
-    candidates.push_back({XPoint{b.x, a.y}});
-    candidates.push_back({XPoint{a.x, b.y}});
-    for (const auto &bends : candidates) {
+    auto take = [&](const std::vector<XPoint> &bends) {
         std::vector<XPoint> p = pathThrough(bends);
         if (pathCrosses(p, others))
-            continue;
+            return false;
         arc->bends = bends;
         arc->fromEnd = {static_cast<short>(p.front().x - arc->from->core.x),
                         static_cast<short>(p.front().y - arc->from->core.y)};
         arc->toEnd = {static_cast<short>(p.back().x - arc->to->core.x), static_cast<short>(p.back().y - arc->to->core.y)};
         arc->laidFrom = arc->from;
         arc->laidTo = arc->to;
+        return true;
+    };
+    arc->bends.clear();
+    arc->laidFrom = arc->laidTo = nullptr;
+    if (!pathCrosses(pathThrough({}), others))
         return;
+    const int gap = 10;
+    std::vector<short> xs{a.x, b.x}, ys{short(from.y + from.h + gap), short(to.y - gap), short(from.y - gap),
+                                       short(to.y + to.h + gap)};
+    for (const Box &o : others) {
+        if (!segmentCrosses(a, b, o, 2))
+            continue;
+        xs.insert(xs.end(), {short(o.x - gap), short(o.x + o.w + gap)});
+        ys.insert(ys.end(), {short(o.y - gap), short(o.y + o.h + gap)});
+        if (xs.size() > 12)
+            break;
     }
+    // Every route tried lies within the span of these points: only the nodes there can be in the way.
+    auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
+    auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
+    Box span{std::min<int>({*minX, from.x, to.x}), std::min<int>({*minY, from.y, to.y}), 0, 0};
+    span.w = std::max<int>({*maxX, from.x + from.w, to.x + to.w}) - span.x;
+    span.h = std::max<int>({*maxY, from.y + from.h, to.y + to.h}) - span.y;
+    std::erase_if(others, [&](const Box &o) { return !o.overlaps(span, 4); });
+    std::vector<XPoint> points;
+    for (short x : xs)
+        for (short y : ys)
+            points.push_back({x, y});
+    for (XPoint p : points)
+        if (take({p}))
+            return;
+    for (XPoint p : points)
+        for (XPoint q : points)
+            if ((p.x != q.x || p.y != q.y) && take({p, q}))
+                return;
 }
 
 } // namespace

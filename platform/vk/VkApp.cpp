@@ -120,6 +120,7 @@ VkApp::VkApp(const char *appClassName, int *argc, char **argv, XrmOptionDescRec 
 
     theQuestionDialog = new VkQuestionDialog("Question");
     theWarningDialog = new VkWarningDialog("Warning");
+    theInfoDialog = new VkInfoDialog("Information");
     theFileSelectionDialog = new VkFileSelectionDialog("File Selection");
     theBusyDialog = new VkBusyDialog("Busy");
     _busyDialog = theBusyDialog;
@@ -140,6 +141,7 @@ VkApp::~VkApp() {
         delete window;
     theQuestionDialog = nullptr;
     theWarningDialog = nullptr;
+    theInfoDialog = nullptr;
     theFileSelectionDialog = nullptr;
     theBusyDialog = nullptr;
     if (_baseWidget) {

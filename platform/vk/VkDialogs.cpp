@@ -10,6 +10,7 @@
 
 VkQuestionDialog *theQuestionDialog = nullptr;
 VkWarningDialog *theWarningDialog = nullptr;
+VkInfoDialog *theInfoDialog = nullptr;
 VkBusyDialog *theBusyDialog = nullptr;
 VkFileSelectionDialog *theFileSelectionDialog = nullptr;
 
@@ -42,7 +43,12 @@ void VkMessageDialog::showMessage(const char *message) {
 
 VkQuestionDialog::VkQuestionDialog(const char *name) : VkMessageDialog(name, XmDIALOG_QUESTION, true, true) {}
 
-VkWarningDialog::VkWarningDialog(const char *name) : VkMessageDialog(name, XmDIALOG_WARNING, true, false) {}
+VkWarningDialog::VkWarningDialog(const char *name) : VkWarningDialog(name, XmDIALOG_WARNING) {}
+
+VkWarningDialog::VkWarningDialog(const char *name, unsigned char dialogType)
+    : VkMessageDialog(name, dialogType, true, false) {}
+
+VkInfoDialog::VkInfoDialog(const char *name) : VkWarningDialog(name, XmDIALOG_INFORMATION) {}
 
 void VkWarningDialog::buttonPressed(VkDialogReason) {
     finish(OK);
@@ -70,8 +76,9 @@ Widget VkFileSelectionDialog::createDialogWidget(Widget parent) {
     return box;
 }
 
-VkDialogManager::VkDialogReason VkFileSelectionDialog::choose(const char *title) {
+VkDialogManager::VkDialogReason VkFileSelectionDialog::choose(const char *title, bool folders) {
     _title = title ? title : "";
+    _folders = folders;
     if (_baseWidget) {
         XtVaSetValues(XtParent(_baseWidget), XmNtitle, _title.empty() ? name() : _title.c_str(), nullptr);
         XmFileSelectionDoSearch(_baseWidget, nullptr);
@@ -114,7 +121,7 @@ void VkFileSelectionDialog::buttonPressed(VkDialogReason reason) {
             return;
         // A folder is not a file: go into it, as the dialog's filter would, and keep waiting.
         struct stat info;
-        if (stat(_fileName.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        if (!_folders && stat(_fileName.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
             setDirectory(_fileName.c_str());
             return;
         }

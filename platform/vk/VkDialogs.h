@@ -35,7 +35,15 @@ public:
     const char *kind() const override { return "warning"; }
 
 protected:
+    VkWarningDialog(const char *name, unsigned char dialogType);
     void buttonPressed(VkDialogReason reason) override;
+};
+
+// A report with "OK" (an operation's outcome); closing it counts as OK, like a warning.
+class VkInfoDialog : public VkWarningDialog {
+public:
+    explicit VkInfoDialog(const char *name);
+    const char *kind() const override { return "information"; }
 };
 
 // Shown while the application is busy (VkApp::busy); it has no buttons.
@@ -53,8 +61,9 @@ public:
     const char *className() const override { return "VkFileSelectionDialog"; }
 
     // Posts the dialog titled for its use ("Open", "Save As"...), listing the folder afresh (files
-    // made since the last time show), and waits for the answer.
-    VkDialogReason choose(const char *title);
+    // made since the last time show), and waits for the answer. With `folders`, OK on a folder
+    // chooses that folder; otherwise it goes into it and the dialog waits for a file.
+    VkDialogReason choose(const char *title, bool folders = false);
     // The path chosen at the last OK; null if the last answer was not OK.
     const char *fileName() const { return _haveFile ? _fileName.c_str() : nullptr; }
     void setDirectory(const char *directory);
@@ -73,10 +82,12 @@ private:
     std::string _directory;
     std::string _pattern;
     std::string _title;
+    bool _folders = false;
 };
 
 // Made by the application object, gone with it.
 extern VkQuestionDialog *theQuestionDialog;
 extern VkWarningDialog *theWarningDialog;
+extern VkInfoDialog *theInfoDialog;
 extern VkBusyDialog *theBusyDialog;
 extern VkFileSelectionDialog *theFileSelectionDialog;

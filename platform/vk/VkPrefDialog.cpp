@@ -54,19 +54,22 @@ void VkPrefDialog::createDialog(Widget parent) {
 }
 
 void VkPrefDialog::buttonPressed(VkDialogReason reason) {
-    _keepChanges = false;
+    _keepChanges = _stayOpen = _discardChanges = false;
     callCallbacks(prefCallback, reinterpret_cast<void *>(static_cast<intptr_t>(reason)));
-    bool keep = _keepChanges;
-    _keepChanges = false;
+    bool stay = _stayOpen && reason != CANCEL;
+    bool keep = _keepChanges || stay;
+    bool discard = _discardChanges;
+    _keepChanges = _stayOpen = _discardChanges = false;
+    bool closes = reason != APPLY && !stay;
     if (!_item) {
-        if (reason != APPLY)
+        if (closes)
             finish(reason);
         return;
     }
-    if (reason == CANCEL)
+    if (reason == CANCEL || discard)
         _item->revert();
     else if (!keep)
         _item->accept();
-    if (reason != APPLY)
+    if (closes)
         finish(reason);
 }

@@ -28,6 +28,12 @@ public:
     // its values and their changed state instead of taking them as its new starting point, so the
     // user's edits are neither lost nor forgotten by the next Apply.
     void keepChanges() { _keepChanges = true; }
+    // Called by a prefCallback handler on OK: the dialog stays open with its values and their
+    // changed state, as if OK had not been pressed (the user chose to keep what was typed).
+    void stayOpen() { _stayOpen = true; }
+    // Called by a prefCallback handler on OK: the values are put back as they were when the dialog
+    // was built or last took values over, as Cancel does.
+    void discardChanges() { _discardChanges = true; }
 
 protected:
     // Builds the dialog's contents the first time it is posted. `parent` is the dialog's box,
@@ -42,4 +48,6 @@ protected:
 
 private:
     bool _keepChanges = false;
+    bool _stayOpen = false;
+    bool _discardChanges = false;
 };

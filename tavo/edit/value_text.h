@@ -11,6 +11,19 @@
 
 // The word shown as `kind` shows it ("%d" shows the word as a signed number).
 std::string value_text(u32 word, ValueKind kind);
+// The most characters value_text prints for a word of `kind` ("ffffffff", "-2147483648",
+// "-1.17549e-38"): a text field that wide shows every value whole.
+constexpr int value_text_width(ValueKind kind) {
+    switch (kind) {
+    case ValueKind::hex:
+        return 8; // 8 hex digits
+    case ValueKind::dec:
+        return 11; // a sign and 10 digits
+    case ValueKind::flt:
+        break;
+    }
+    return 12; // sign, 6 significant digits with their point, "e", the exponent's sign and 2 digits
+}
 
 // Reads a whole number: base 16, or base 0 (a leading 0x reads hexadecimal, a leading 0 octal).
 // Blanks around the number are allowed, an empty text is 0, and a minus sign gives the two's

@@ -5,14 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "editor_test_app.h"
+#include "window_fixture.h"
 
-#include "editor/GraphWindow.h"
 #include "editor/dialogs/node_dialog.h"
 #include "platform/vk/VkPrefItem.h"
-#include "platform/vk/VkResponder.h"
 #include "platform/vk/VkScreenshot.h"
-#include "platform/vk/VkSimulate.h"
 #include "platform/vk/VkText.h"
 #include "tavo/tavo.h"
 #include "tavo/writer.h"
@@ -46,10 +43,6 @@ inline std::string contents(const std::string &path) {
 inline void writeBytes(const std::string &path, const sb::Bytes &bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-inline bool haveXdotool() {
-    return std::system("command -v xdotool >/dev/null 2>&1") == 0;
 }
 
 // A saved file read back with its dump, into tables of the test's own.
@@ -91,39 +84,8 @@ template <class Item> Item *find(VkPrefDialog *dialog, const char *name) {
     return find<Item>(dialog->item(), name);
 }
 
-class NodeDialogs : public ::testing::Test {
+class NodeDialogs : public EditorWindowTest {
 protected:
-    void SetUp() override {
-        editorTestApp();
-        VkDialogManager::setResponder(&script);
-        window = new GraphWindow("TAVOeditor");
-        window->show();
-        settle();
-    }
-    void TearDown() override {
-        delete window;
-        VkDialogManager::setResponder(nullptr);
-    }
-
-    void settle() {
-        Display *dpy = XtDisplay(window->baseWidget());
-        for (int i = 0; i < 5; ++i) {
-            XSync(dpy, False);
-            theApplication->handlePendingEvents();
-            usleep(10000);
-        }
-    }
-    void choose(const char *item) {
-        VkMenuItem *found = window->menu()->findNamedItem(item);
-        ASSERT_NE(found, nullptr) << item;
-        VkSimulate::click(found->baseWidget());
-        theApplication->handlePendingEvents();
-    }
-    void open(const std::string &path) {
-        script.addFile(path);
-        choose("Open");
-        settle();
-    }
     void editMode() {
         choose("Edit Mode");
         Boolean on = False;
@@ -146,14 +108,18 @@ protected:
         }
         return false;
     }
-    // Clicks the middle of `w` with the real pointer (`count` clicks in a row).
+    // Clicks the middle of `w` with the real pointer (`count` clicks in a row). A gadget (a dialog's
+    // OK or Cancel) has no window of its own: it is aimed at in its parent's.
     void pointerClick(Widget w, int count = 1) {
-        ASSERT_TRUE(viewable(w)) << XtName(w);
-        Display *dpy = XtDisplay(w);
+        bool gadget = !XtIsWidget(w);
+        Widget holder = gadget ? XtParent(w) : w;
+        ASSERT_TRUE(viewable(holder)) << XtName(w);
+        Display *dpy = XtDisplay(holder);
         int x = 0, y = 0;
         Window child;
-        XTranslateCoordinates(dpy, XtWindow(w), DefaultRootWindow(dpy), w->core.width / 2, w->core.height / 2,
-                              &x, &y, &child);
+        XTranslateCoordinates(dpy, XtWindow(holder), DefaultRootWindow(dpy),
+                              (gadget ? w->core.x : 0) + w->core.width / 2,
+                              (gadget ? w->core.y : 0) + w->core.height / 2, &x, &y, &child);
         std::string command = "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
                               " click --repeat " + std::to_string(count) + " --delay 60 1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -203,16 +169,6 @@ protected:
         writeBytes(path, bytes);
         return path;
     }
-    std::vector<std::string> warnings() const {
-        std::vector<std::string> all;
-        for (const VkPostedDialog &d : script.log())
-            if (d.kind == "warning")
-                all.push_back(d.message);
-        return all;
-    }
-
-    VkScriptResponder script;
-    GraphWindow *window = nullptr;
     sb::TempDir folder{"node-dialogs"};
 };
 

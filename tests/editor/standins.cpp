@@ -24,6 +24,8 @@ for fd in /proc/$$/fd/*; do
     case $(readlink "$fd") in socket:*) line=$(printf '%s\036socket' "$line") ;; esac
 done
 printf '%s\n' "$line" >> "$OVI_STANDIN_LOG"
+eval "complaint=\${STANDIN_STDERR_$name:-}"
+[ -z "$complaint" ] || printf '%s\n' "$complaint" >&2
 eval "exit \${STANDIN_STATUS_$name:-0}"
 )SH";
 

@@ -1,7 +1,8 @@
 // Stand-ins for the outside programs the editor starts: the kill commands, make, the ROM builder,
 // the board loaders and the converter. Each records its name, arguments, working folder and
-// whether it holds a socket (the editor's X connection) in a log, and exits with the status that
-// STANDIN_STATUS_<name> gives (0 without it). No test ever runs the real programs.
+// whether it holds a socket (the editor's X connection) in a log, writes STANDIN_STDERR_<name> (when
+// set) as a line on its standard error, and exits with the status that STANDIN_STATUS_<name> gives
+// (0 without it). No test ever runs the real programs.
 #pragma once
 
 #include <string>

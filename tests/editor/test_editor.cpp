@@ -2,11 +2,8 @@
 // gtest comes before the X headers, whose None macro breaks it.
 #include <gtest/gtest.h>
 
-#include "editor_test_app.h"
+#include "window_fixture.h"
 
-#include "editor/GraphWindow.h"
-#include "platform/vk/VkResponder.h"
-#include "platform/vk/VkSimulate.h"
 #include "tavo/tavo.h"
 #include "tests/support/scene_builder.h"
 #include "tests/support/temp_dir.h"
@@ -14,6 +11,8 @@
 #include <X11/IntrinsicP.h>
 
 #include <X11/CoreP.h>
+#include <Xm/Xm.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -60,42 +59,13 @@ void writeBytes(const std::string &path, const sb::Bytes &bytes) {
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-class Editor : public ::testing::Test {
+class Editor : public EditorWindowTest {
 protected:
-    void SetUp() override {
-        editorTestApp();
-        VkDialogManager::setResponder(&script);
-        window = new GraphWindow("TAVOeditor");
-        window->show();
-        theApplication->handlePendingEvents();
-    }
-    void TearDown() override {
-        delete window;
-        VkDialogManager::setResponder(nullptr);
-    }
-
-    void choose(const char *item) {
-        VkMenuItem *found = window->menu()->findNamedItem(item);
-        ASSERT_NE(found, nullptr) << item;
-        VkSimulate::click(found->baseWidget());
-        theApplication->handlePendingEvents();
-    }
-    void openWithMenu(const std::string &path) {
-        script.addFile(path);
-        choose("Open");
-    }
     int countNamed(const char *name) const {
         int n = 0;
         for (VkNode *node : window->graph()->nodes())
             n += std::string(node->name()) == name;
         return n;
-    }
-    std::set<std::string> arcs() const {
-        std::set<std::string> all;
-        for (VkNode *node : window->graph()->nodes())
-            for (VkNode *child : node->children())
-                all.insert(std::string(node->name()) + ">" + child->name());
-        return all;
     }
     std::string label(const char *name) const {
         VkNode *node = window->graph()->find(name);
@@ -108,8 +78,6 @@ protected:
         return all;
     }
 
-    VkScriptResponder script;
-    GraphWindow *window = nullptr;
     sb::TempDir folder{"editor-test"};
 };
 
@@ -143,7 +111,7 @@ TEST_F(Editor, MenuBarHoldsThePanesAndItems) {
 
 TEST_F(Editor, OpensTheExampleSceneAsAGraph) {
     testing::internal::CaptureStdout();
-    openWithMenu(EXAMPLE_SCENE);
+    open(EXAMPLE_SCENE);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(std::string("File name: ") + EXAMPLE_SCENE + "\n"), std::string::npos);
     EXPECT_TRUE(script.log().size() == 1 && script.unexpected() == 0) << testing::PrintToString(messages());
@@ -162,7 +130,7 @@ TEST_F(Editor, OpensTheExampleSceneAsAGraph) {
 
 TEST_F(Editor, BuildsNodesLabelsAndLodNodesFromTheListing) {
     writeBytes(folder.path("a.tavo"), sceneA());
-    openWithMenu(folder.path("a.tavo"));
+    open(folder.path("a.tavo"));
     std::set<std::string> expected = {"scene_0>cam_0", "obj_0>shape_0", "obj_0>lod_0"};
     std::set<std::string> all = arcs();
     for (const std::string &arc : expected)
@@ -172,33 +140,72 @@ TEST_F(Editor, BuildsNodesLabelsAndLodNodesFromTheListing) {
     EXPECT_EQ(window->graph()->find("obj_2"), nullptr) << "an unlinked record gets no node";
 }
 
-TEST_F(Editor, OpeningASecondFileReusesNodesAndAddsAnotherLodNode) {
+// Open shows the new file alone: no node of the last file stays, and no object gets a second
+// LOD node; the graph is that of a first Open of the file.
+TEST_F(Editor, OpeningASecondFileShowsThatFileAlone) {
     writeBytes(folder.path("a.tavo"), sceneA());
     writeBytes(folder.path("b.tavo"), sceneB());
-    openWithMenu(folder.path("a.tavo"));
-    int before = window->graph()->numNodes();
-    openWithMenu(folder.path("b.tavo"));
-    EXPECT_EQ(countNamed("obj_0"), 1);
-    EXPECT_EQ(countNamed("scene_0"), 1);
-    EXPECT_EQ(countNamed("lod_0"), 2);
-    EXPECT_EQ(label("scene_0"), "scene") << "a reused node keeps its first label";
-    std::set<std::string> all = arcs();
-    EXPECT_TRUE(all.count("obj_0>shape_0")) << "the first file's arcs stay";
-    EXPECT_TRUE(all.count("obj_0>mat_0"));
-    EXPECT_EQ(window->graph()->numNodes(), before + 2); // mat_0 and the second LOD node
+    open(folder.path("b.tavo"));
+    const std::set<std::string> alone = arcs();
+    const int nodes = window->graph()->numNodes();
+    script.add(VkDialogManager::OK);
+    choose("New");
+    open(folder.path("a.tavo"));
+    open(folder.path("b.tavo"));
+    EXPECT_EQ(arcs(), alone);
+    EXPECT_EQ(window->graph()->numNodes(), nodes);
+    EXPECT_EQ(countNamed("lod_0"), 1);
+    EXPECT_EQ(window->graph()->find("shape_0"), nullptr) << "the first file's shape is gone";
+    EXPECT_EQ(label("scene_0"), "scene_0") << "labels are the new file's";
+    for (VkNode *node : window->graph()->nodes())
+        EXPECT_TRUE(node->baseWidget() && XtIsManaged(node->baseWidget())) << node->name();
+}
+
+// Save As names the file just written in the title, at once; the question before writing over a
+// file names that file.
+TEST_F(Editor, SaveAsPutsTheNewFileInTheTitleAndNamesTheFileItWouldOverwrite) {
+    auto title = [&] {
+        char *text = nullptr;
+        XtVaGetValues(window->shellWidget(), XmNtitle, &text, nullptr);
+        return std::string(text ? text : "");
+    };
+    std::string a = folder.path("a.tavo"), b = folder.path("b.tavo"), c = folder.path("c.tavo");
+    writeBytes(a, sceneA());
+    writeBytes(c, sceneB());
+    open(a);
+    EXPECT_EQ(title(), "a.tavo");
+    script.addFile(b);
+    choose("Save As...");
+    EXPECT_EQ(title(), "b.tavo");
+    EXPECT_STREQ(window->fileName(), b.c_str());
+    script.addFile(c);
+    script.add(VkDialogManager::OK);
+    choose("Save As...");
+    EXPECT_EQ(script.log().back().kind, "question");
+    EXPECT_EQ(script.log().back().message, "Overwrite OK?\n" + c);
+    EXPECT_EQ(title(), "c.tavo");
+    EXPECT_EQ(contents(c), contents(a)) << "the scene of a.tavo, written over c.tavo";
+    TavoTables back;
+    TavoReadOptions opt;
+    opt.out = nullptr;
+    opt.err = nullptr;
+    opt.exit_on_fatal = false;
+    ASSERT_EQ(tavoread_tables(back, b.c_str(), opt), 0);
+    EXPECT_EQ(back.obj.size(), 3u);
+    EXPECT_EQ(script.unexpected(), 0);
 }
 
 TEST_F(Editor, NewThenSaveWritesTheTablesOfTheLastFile) {
     std::string path = folder.path("a.tavo");
     writeBytes(path, sceneA());
-    openWithMenu(path);
+    open(path);
     script.add(VkDialogManager::OK);
     choose("New");
     EXPECT_EQ(window->graph()->numNodes(), 0);
     std::remove(path.c_str());
     script.add(VkDialogManager::OK);
     choose("Save");
-    EXPECT_EQ(script.log().back().message, "Overwrite OK?");
+    EXPECT_EQ(script.log().back().message, "Overwrite OK?\n" + path);
     TavoTables saved;
     TavoReadOptions opt;
     opt.out = nullptr;
@@ -222,12 +229,12 @@ TEST_F(Editor, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
     std::string a = folder.path("a.tavo"), other = folder.path("other.tavo");
     writeBytes(a, sceneA());
     writeBytes(other, sceneB());
-    openWithMenu(a);
+    open(a);
     std::string before = contents(other);
     script.addFile(other);
     script.add(VkDialogManager::CANCEL);
     choose("Save As...");
-    EXPECT_EQ(script.log().back().message, "Overwrite OK?");
+    EXPECT_EQ(script.log().back().message, "Overwrite OK?\n" + other);
     EXPECT_EQ(contents(other), before);
     EXPECT_EQ(std::string(window->fileName()), a);
 }
@@ -235,14 +242,38 @@ TEST_F(Editor, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
 TEST_F(Editor, AFailedSaveWarnsAndKeepsTheOldFile) {
     std::string a = folder.path("a.tavo");
     writeBytes(a, sceneA());
-    openWithMenu(a);
-    std::string blocked = folder.path("no-such-folder/x.tavo");
-    script.addFile(blocked);
-    choose("Save As...");
-    // The fixed first line, then the file and the system's reason; the window keeps its old file.
-    EXPECT_EQ(script.log().back().message, "Can't write TAVO File!\n" + blocked + ": No such file or directory");
+    open(a);
+    // (A folder never comes back from the file dialog; the preview's save meets one.)
+    const std::string blocked = folder.path("no-such-folder/x.tavo"), locked = folder.path("locked.tavo");
+    writeBytes(locked, sceneB());
+    chmod(locked.c_str(), 0444);
+    struct Case {
+        std::string path;
+        const char *reason;
+        bool exists; // Save As asks before it writes over a name that exists
+    };
+    const Case cases[] = {
+        {blocked, "No such file or directory", false},
+        {"/dev/full", "No space left on device", true},
+        {locked, "Permission denied", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.path == locked && geteuid() == 0) {
+            std::printf("skipped \"%s\": the editor runs with the right to override permissions\n", c.reason);
+            continue;
+        }
+        script.addFile(c.path);
+        if (c.exists)
+            script.add(VkDialogManager::OK);
+        choose("Save As...");
+        // The fixed first line, then the file and the system's reason; the window keeps its old file.
+        EXPECT_EQ(script.log().back().message, "Can't write TAVO File!\n" + c.path + ": " + c.reason);
+        EXPECT_STREQ(window->fileName(), a.c_str());
+    }
     EXPECT_NE(access(blocked.c_str(), F_OK), 0);
-    EXPECT_STREQ(window->fileName(), a.c_str());
+    const sb::Bytes old = sceneB();
+    EXPECT_EQ(contents(locked), std::string(old.begin(), old.end()));
 }
 
 TEST_F(Editor, ADamagedFileWarnsAndKeepsTheTables) {
@@ -251,11 +282,11 @@ TEST_F(Editor, ADamagedFileWarnsAndKeepsTheTables) {
     sb::Bytes damaged = sceneB();
     damaged.resize(damaged.size() / 2);
     writeBytes(bad, damaged);
-    openWithMenu(a);
-    openWithMenu(bad);
-    const std::string message = script.log().back().message;
-    EXPECT_EQ(message.rfind("Can't Read TAVO File!\n" + bad + ": ", 0), 0u) << message;
-    EXPECT_GT(message.size(), ("Can't Read TAVO File!\n" + bad + ": ").size()) << "a reason is given";
+    open(a);
+    open(bad);
+    // The reason in the reader's words, not the numbers it printed before them.
+    EXPECT_EQ(script.log().back().message,
+              "Can't Read TAVO File!\n" + bad + ": Data file size is incorrect - missing data.");
     EXPECT_EQ(tavo_tables.obj.size(), 3u) << "the first file's tables stay";
     EXPECT_NE(window->graph()->find("obj_0"), nullptr);
 }
@@ -279,7 +310,7 @@ TEST_F(Editor, PointerDragInEditModeReachesNewArcCallback) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xdotool is not installed (scripts/deps/editor.txt)";
     writeBytes(folder.path("a.tavo"), sceneA());
-    openWithMenu(folder.path("a.tavo"));
+    open(folder.path("a.tavo"));
     choose("Edit Mode");
     Boolean editable = False;
     XtVaGetValues(window->graph()->graphWidget(), "editableArcs", &editable, nullptr);

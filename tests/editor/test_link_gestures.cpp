@@ -4,13 +4,10 @@
 // gtest comes before the X headers, whose None macro breaks it.
 #include <gtest/gtest.h>
 
-#include "editor_test_app.h"
+#include "window_fixture.h"
 
-#include "editor/GraphWindow.h"
 #include "platform/vk/SgGraphP.h"
-#include "platform/vk/VkResponder.h"
 #include "platform/vk/VkScreenshot.h"
-#include "platform/vk/VkSimulate.h"
 #include "tavo/tavo.h"
 #include "tests/support/read_back.h"
 #include "tests/support/scene_builder.h"
@@ -79,44 +76,17 @@ Dumped dumpOf(const std::string &path) {
     return d;
 }
 
-class LinkGestures : public ::testing::Test {
+class LinkGestures : public EditorWindowTest {
 protected:
     void SetUp() override {
-        if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        if (!haveXdotool())
             GTEST_SKIP() << "xdotool is not installed (scripts/deps/editor.txt)";
-        editorTestApp();
-        VkDialogManager::setResponder(&script);
-        window = new GraphWindow("TAVOeditor");
-        window->show();
-        settle();
+        EditorWindowTest::SetUp();
         path = folder.path("scene.tavo");
         writeBytes(path, smallScene());
         open(path);
         choose("Edit Mode");
         out0 = dumpOf(path);
-    }
-    void TearDown() override {
-        delete window;
-        VkDialogManager::setResponder(nullptr);
-    }
-
-    void settle() {
-        Display *dpy = theApplication->display();
-        for (int i = 0; i < 5; ++i) {
-            XSync(dpy, False);
-            theApplication->handlePendingEvents();
-            usleep(10000);
-        }
-    }
-    void choose(const char *item) {
-        VkMenuItem *found = window->menu()->findNamedItem(item);
-        ASSERT_NE(found, nullptr) << item;
-        VkSimulate::click(found->baseWidget());
-        settle();
-    }
-    void open(const std::string &file) {
-        script.addFile(file);
-        choose("Open");
     }
 
     Widget graphWidget() const { return window->graph()->graphWidget(); }
@@ -124,25 +94,12 @@ protected:
         VkNode *n = window->graph()->find(name);
         return n ? n->baseWidget() : nullptr;
     }
-    std::set<std::string> arcs() const {
-        std::set<std::string> all;
-        for (VkNode *n : window->graph()->nodes())
-            for (VkNode *child : n->children())
-                all.insert(std::string(n->name()) + ">" + child->name());
-        return all;
-    }
     // Arcs the widget draws, as "parent>child".
     std::set<std::string> drawnArcs() const {
         std::set<std::string> all;
         for (SgArc arc : sggraph::data(graphWidget())->arcs)
             all.insert(XtName(arc->from) + std::string(">") + XtName(arc->to));
         return all;
-    }
-    std::string lastWarning() const {
-        for (auto it = script.log().rbegin(); it != script.log().rend(); ++it)
-            if (it->kind == "warning")
-                return it->message;
-        return "";
     }
 
     // A point of the graph widget on the screen.
@@ -226,8 +183,105 @@ protected:
         return links;
     }
 
-    VkScriptResponder script;
-    GraphWindow *window = nullptr;
+    // What the drawn picture shows, read from the graph's window: the faults found, one a line
+    // (an arc running through a node other than its two, an arc without an arrowhead at its
+    // child, a drawn pixel of the background that no arc explains).
+    std::vector<std::string> pictureFaults() {
+        // Of the 49 pixels around a point 5 pixels inside an arc's tip, an arrowhead fills at
+        // least this many; a line alone fills about 7.
+        const int minHeadPixels = 20;
+        settle();
+        Widget g = graphWidget();
+        Display *dpy = XtDisplay(g);
+        XWindowAttributes wa;
+        XGetWindowAttributes(dpy, XtWindow(g), &wa);
+        // Only the part the scrolled view shows can be read: [left, right) by [top, bottom).
+        Widget clip = XtParent(g);
+        const int left = std::max(0, -g->core.x), top = std::max(0, -g->core.y);
+        const int right = std::min(wa.width, clip->core.width - g->core.x);
+        const int bottom = std::min(wa.height, clip->core.height - g->core.y);
+        XImage *image = XGetImage(dpy, XtWindow(g), left, top, unsigned(right - left), unsigned(bottom - top),
+                                  AllPlanes, ZPixmap);
+        std::vector<std::string> faults;
+        if (!image)
+            return {"the graph's window could not be read"};
+        auto shown = [&](int x, int y) { return x >= left && y >= top && x < right && y < bottom; };
+        auto drawn = [&](int x, int y) {
+            return shown(x, y) && XGetPixel(image, x - left, y - top) != g->core.background_pixel;
+        };
+        struct Box {
+            Widget w;
+            int x, y, w2, h2;
+            bool inside(int px, int py, int margin) const {
+                return px >= x - margin && py >= y - margin && px < x + w2 + margin && py < y + h2 + margin;
+            }
+        };
+        std::vector<Box> boxes;
+        for (VkNode *n : window->graph()->nodes()) {
+            Widget w = n->baseWidget();
+            if (w && XtIsManaged(w))
+                boxes.push_back({w, w->core.x, w->core.y, w->core.width + 2 * w->core.border_width,
+                                 w->core.height + 2 * w->core.border_width});
+        }
+        // Every pixel of every arc's line, to tell the background's drawn pixels from the arcs'.
+        std::vector<std::vector<bool>> near(size_t(wa.height), std::vector<bool>(size_t(wa.width), false));
+        for (SgArc arc : sggraph::data(g)->arcs) {
+            std::string name = XtName(arc->from) + std::string(">") + XtName(arc->to);
+            std::vector<XPoint> p = sggraph::arcPoints(arc);
+            for (size_t i = 1; i < p.size(); ++i) {
+                double dx = p[i].x - p[i - 1].x, dy = p[i].y - p[i - 1].y;
+                int steps = int(std::max(std::fabs(dx), std::fabs(dy))) + 1;
+                bool crossed = false;
+                for (int k = 0; k <= steps; ++k) {
+                    int x = int(std::lround(p[i - 1].x + dx * k / steps)),
+                        y = int(std::lround(p[i - 1].y + dy * k / steps));
+                    for (int ny = y - 3; ny <= y + 3; ++ny)
+                        for (int nx = x - 3; nx <= x + 3; ++nx)
+                            if (nx >= 0 && ny >= 0 && nx < wa.width && ny < wa.height)
+                                near[size_t(ny)][size_t(nx)] = true;
+                    for (const Box &b : boxes)
+                        if (b.w != arc->from && b.w != arc->to && b.inside(x, y, -2))
+                            crossed = true;
+                }
+                if (crossed) {
+                    faults.push_back(name + " runs through a node");
+                    break;
+                }
+            }
+            // The arrowhead at the child: the line's last pixels are filled across, not a thin line.
+            XPoint tip = p.back(), from = p[p.size() - 2];
+            double dx = from.x - tip.x, dy = from.y - tip.y, len = std::hypot(dx, dy);
+            int cx = int(std::lround(tip.x + 5 * dx / len)), cy = int(std::lround(tip.y + 5 * dy / len));
+            int filled = 0;
+            for (int y = cy - 3; y <= cy + 3; ++y)
+                for (int x = cx - 3; x <= cx + 3; ++x)
+                    filled += drawn(x, y);
+            if (shown(cx - 3, cy - 3) && shown(cx + 3, cy + 3) && filled < minHeadPixels)
+                faults.push_back(name + " has no arrowhead at its child (" + std::to_string(filled) +
+                                 " pixels)");
+            for (int y = tip.y - 14; y <= tip.y + 14; ++y)
+                for (int x = tip.x - 14; x <= tip.x + 14; ++x)
+                    if (x >= 0 && y >= 0 && x < wa.width && y < wa.height)
+                        near[size_t(y)][size_t(x)] = true;
+        }
+        int stray = 0;
+        // The selected node is framed just outside its border.
+        Widget selected = SgGraphGetSelectedNode(g);
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                if (!drawn(x, y) || near[size_t(y)][size_t(x)])
+                    continue;
+                bool inNode = false;
+                for (const Box &b : boxes)
+                    inNode = inNode || b.inside(x, y, b.w == selected ? 5 : 1);
+                stray += !inNode;
+            }
+        if (stray > 0)
+            faults.push_back(std::to_string(stray) + " drawn pixels belong to no arc and no node");
+        XDestroyImage(image);
+        return faults;
+    }
+
     sb::TempDir folder{"link-gestures"};
     std::string path;
     Dumped out0;
@@ -285,6 +339,66 @@ TEST_F(LinkGestures, DeleteLinkOnASelectedArc) {
     saveAndReadBack(withEdits({"scene_0>obj_1"}, {}));
     open(path);
     EXPECT_FALSE(arcs().count("scene_0>obj_1")) << "the second Open shows the saved links";
+}
+
+// After each kind of link edit the picture has what a fresh Open of the saved file has: no arc
+// through a node, every arc ending in an arrowhead at its child, no line left of an arc that went.
+TEST_F(LinkGestures, EveryLinkEditLeavesThePictureOfAFreshOpen) {
+    using Faults = std::vector<std::string>;
+    ASSERT_EQ(pictureFaults(), Faults{}) << "the picture of the Open";
+    const std::function<void()> edits[] = {
+        [&] { drawArc("obj_1", "shape_0"); },
+        [&] { drawArc("obj_2", "mat_0"); },
+        [&] { moveEnd("obj_0", "mat_0", true, "mat_1"); },
+        [&] { moveEnd("mat_1", "tex_1", false, "mat_0"); },
+        [&] { moveEnd("obj_1", "mat_1", false, "obj_2"); },
+        [&] {
+            click(middle("scene_0", "obj_1"));
+            choose("Delete Link");
+        },
+    };
+    int n = 0;
+    for (const auto &edit : edits) {
+        size_t posted = script.log().size();
+        edit();
+        EXPECT_EQ(script.log().size(), posted) << "edit " << n << " was refused: " << lastWarning();
+        EXPECT_EQ(pictureFaults(), Faults{}) << "after edit " << n;
+        ++n;
+    }
+    std::set<std::string> edited = arcs();
+    script.add(VkDialogManager::OK);
+    choose("Save");
+    open(path);
+    EXPECT_EQ(arcs(), edited);
+    EXPECT_EQ(pictureFaults(), Faults{}) << "the saved file opened afresh";
+}
+
+// The example with Edit Mode on: obj_1 dragged onto obj_9 makes obj_9 its child. No arc then runs
+// through a node; the nodes keep their places, and View > "Lay Out Again" gives the picture of the
+// saved file opened afresh (on nodes as crowded as the example's materials the heads are narrow,
+// the same in both).
+TEST_F(LinkGestures, DraggingANodeOntoAnotherInTheExampleDrawsWhatAFreshOpenDraws) {
+    std::string example = folder.path("example.tavo");
+    writeBytes(example, readBytes(EXAMPLE_SCENE));
+    open(example);
+    path = example;
+    drawArc("obj_1", "obj_9");
+    ASSERT_TRUE(arcs().count("obj_1>obj_9")) << lastWarning();
+    std::vector<std::string> edited = pictureFaults();
+    // In the test's working folder, to be looked at.
+    std::string error;
+    EXPECT_TRUE(VkScreenshot::saveWindow(theApplication->display(), XtWindow(window->shellWidget()),
+                                         "example-after-drag.png", error))
+        << error;
+    for (const std::string &fault : edited)
+        EXPECT_EQ(fault.find("runs through a node"), std::string::npos) << fault;
+    choose("Lay Out Again");
+    edited = pictureFaults();
+    script.add(VkDialogManager::OK);
+    choose("Save");
+    open(example);
+    EXPECT_TRUE(arcs().count("obj_1>obj_9"));
+    EXPECT_EQ(edited, pictureFaults()) << "the edited picture differs from the file opened afresh";
 }
 
 TEST_F(LinkGestures, RefusedGesturesWarnAndChangeNothing) {

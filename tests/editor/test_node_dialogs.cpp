@@ -380,18 +380,28 @@ TEST_F(NodeDialogs, OkCancelAndApplyFollowTheButtons) {
     editMode();
     testing::internal::CaptureStdout();
     VkPrefDialog *first = openDialog("obj_0");
-    VkPrefDialog *second = openDialog("obj_0");
-    ASSERT_NE(first, second) << "each activation opens a dialog of its own";
+    EXPECT_EQ(openDialog("obj_0"), first) << "the record's open dialog comes to the front";
     apply(first); // nothing changed
     find<VkPrefOption>(first, "type")->edit(2);
+    script.add(VkDialogManager::OK); // discard the values not applied
     first->pressButton(VkDialogManager::OK);
     EXPECT_EQ(tavo_tables.obj[0].h.obj_type, 1u) << "OK stores nothing";
+    EXPECT_FALSE(first->isPosted());
+    EXPECT_EQ(find<VkPrefOption>(first, "type")->getValue(), 1) << "the values not applied are discarded";
+    VkPrefDialog *second = openDialog("obj_0");
+    ASSERT_NE(first, second) << "a closed dialog is not brought back";
     find<VkPrefOption>(second, "type")->edit(0);
     apply(second);
     second->pressButton(VkDialogManager::CANCEL);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(tavo_tables.obj[0].h.obj_type, 0u);
-    EXPECT_EQ(find<VkPrefOption>(first, "type")->getValue(), 2) << "the other dialog is not refreshed";
+    std::vector<std::string> questions;
+    for (const VkPostedDialog &d : script.log())
+        if (d.kind == "question")
+            questions.push_back(d.message);
+    EXPECT_EQ(questions, std::vector<std::string>{"Discard the values not applied?"})
+        << "one question: for OK with a value not applied, none for an Apply or Cancel";
+    EXPECT_EQ(script.unexpected(), 0);
     EXPECT_NE(out.find("APPLY.\nThis is objDialog, index = 0.\nCall objChanged.\nThis node is obj_0 (member "
                        "func)\nOK.\n"),
               std::string::npos)

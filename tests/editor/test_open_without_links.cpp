@@ -2,12 +2,9 @@
 // its own, with no "tavolinks" beside it, so PATH alone decides which listing Open finds.
 #include <gtest/gtest.h>
 
-#include "editor_test_app.h"
 #include "standins.h"
+#include "window_fixture.h"
 
-#include "editor/GraphWindow.h"
-#include "platform/vk/VkResponder.h"
-#include "platform/vk/VkSimulate.h"
 #include "tests/support/scene_builder.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,46 +39,23 @@ std::string pathWithoutListing(const std::string &path) {
     return kept;
 }
 
-class OpenWithoutLinks : public ::testing::Test {
+class OpenWithoutLinks : public EditorWindowTest {
 protected:
-    void SetUp() override {
-        editorTestApp();
-        VkDialogManager::setResponder(&script);
-        window = new GraphWindow("TAVOeditor");
-        window->show();
-        theApplication->handlePendingEvents();
-    }
     void TearDown() override {
         // The window's teardown runs the kill commands: the stand-ins must be found first.
         setenv("PATH", startPath.c_str(), 1);
         unsetenv("STANDIN_STATUS_tavolinks");
-        delete window;
-        VkDialogManager::setResponder(nullptr);
+        EditorWindowTest::TearDown();
     }
 
     // `then`: the answers to dialogs posted after the file selection.
     void openWithMenu(const std::string &path, std::vector<VkDialogManager::VkDialogReason> then = {}) {
-        script.addFile(path);
-        for (auto answer : then)
-            script.add(answer);
-        VkMenuItem *open = window->menu()->findNamedItem("Open");
-        ASSERT_NE(open, nullptr);
         testing::internal::CaptureStdout();
-        VkSimulate::click(open->baseWidget());
-        theApplication->handlePendingEvents();
+        open(path, then);
         testing::internal::GetCapturedStdout();
-    }
-    std::set<std::string> arcs() const {
-        std::set<std::string> all;
-        for (VkNode *node : window->graph()->nodes())
-            for (VkNode *child : node->children())
-                all.insert(std::string(node->name()) + ">" + child->name());
-        return all;
     }
 
     const std::string startPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    VkScriptResponder script;
-    GraphWindow *window = nullptr;
     sb::TempDir folder{"editor-nolinks"};
 };
 

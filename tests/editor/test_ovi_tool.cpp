@@ -4,15 +4,12 @@
 // gtest comes before the X headers, whose None macro breaks it.
 #include <gtest/gtest.h>
 
-#include "editor_test_app.h"
 #include "standins.h"
+#include "window_fixture.h"
 
-#include "editor/GraphWindow.h"
 #include "editor/TavobakeDialog.h"
 #include "platform/vk/VkPrefItem.h"
-#include "platform/vk/VkResponder.h"
 #include "platform/vk/VkScreenshot.h"
-#include "platform/vk/VkSimulate.h"
 #include "platform/vk/VkText.h"
 #include "tavo/options.h"
 #include "tests/support/screen_test.h"
@@ -58,10 +55,6 @@ template <class T> T *itemOf(VkDialogManager &dialog, const char *name) {
     return item;
 }
 
-bool haveXdotool() {
-    return std::system("command -v xdotool >/dev/null 2>&1") == 0;
-}
-
 // The real pointer clicks the middle of `w` (a gadget, such as a dialog's buttons, lies in its
 // parent's window); the events are then handled.
 void pointerClick(Widget w) {
@@ -88,10 +81,11 @@ void keyboardType(Display *dpy, const std::string &text) {
         theApplication->handlePendingEvents();
 }
 
-class OviTool : public ::testing::Test {
+class OviTool : public EditorWindowTest {
 protected:
+    OviTool() : EditorWindowTest(false) {}
     void SetUp() override {
-        editorTestApp();
+        EditorWindowTest::SetUp();
         std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
         optionsFile = home + "/" + optionfile;
         // Apply writes the options file; it must be the test's own, never the user's.
@@ -106,31 +100,21 @@ protected:
         for (const char *name : {"tavobake", "make", "trevask", "zelk", "murn"})
             unsetenv(("STANDIN_STATUS_" + std::string(name)).c_str());
 
-        VkDialogManager::setResponder(&script);
         testing::internal::CaptureStdout();
-        window = new GraphWindow("TAVOeditor");
-        window->show();
-        window->openFile(EXAMPLE_SCENE);
+        makeWindow();
         testing::internal::GetCapturedStdout();
-        theApplication->handlePendingEvents();
+        openFile(EXAMPLE_SCENE);
         ngops = TavobakeOpts{};
         set_opt_field(ngops.dirname, out.string() + "/");
         set_opt_field(ngops.outputfile, "scene.c");
         clearStandinRuns();
     }
     void TearDown() override {
-        delete window;
-        VkDialogManager::setResponder(nullptr);
+        EditorWindowTest::TearDown();
         if (!savedCwd.empty())
             fs::current_path(savedCwd);
     }
 
-    void choose(const char *item) {
-        VkMenuItem *found = window->menu()->findNamedItem(item);
-        ASSERT_NE(found, nullptr) << item;
-        VkSimulate::click(found->baseWidget());
-        theApplication->handlePendingEvents();
-    }
     // Chooses `item` and returns what was printed meanwhile.
     std::string chooseCapturing(const char *item) {
         testing::internal::CaptureStdout();
@@ -147,13 +131,6 @@ protected:
                             if (apply)
                                 d.pressButton(VkDialogManager::APPLY);
                         }});
-    }
-    std::vector<std::string> warnings() const {
-        std::vector<std::string> all;
-        for (const VkPostedDialog &d : script.log())
-            if (d.kind == "warning")
-                all.push_back(d.message);
-        return all;
     }
     // The options file as the editor would read it at its next start.
     TavobakeOpts readBack() {
@@ -189,8 +166,6 @@ protected:
     fs::path out = root / "out";
     fs::path savedCwd;
     std::string optionsFile;
-    VkScriptResponder script;
-    GraphWindow *window = nullptr;
 };
 
 // The main path with the real pointer and keyboard: the menus, a flag, a mask bit, a typed label,
@@ -207,16 +182,19 @@ TEST_F(OviTool, SetOptionsAndGoWithThePointerAndKeyboard) {
                         pointerClick(d.button(VkDialogManager::APPLY));
                         pointerClick(d.button(VkDialogManager::OK));
                     }});
+    script.add(VkDialogManager::OK); // the report at the end
     testing::internal::CaptureStdout();
     pointerClick(window->menu()->findNamedItem("Ovi tool")->baseWidget());
     pointerClick(window->menu()->findNamedItem("Convert to Ovi DL")->baseWidget());
     pointerClick(window->menu()->findNamedItem("Set Options and Go")->baseWidget());
     std::string trace = testing::internal::GetCapturedStdout();
 
-    ASSERT_EQ(script.log().size(), 1u) << trace;
+    ASSERT_EQ(script.log().size(), 2u) << trace;
     EXPECT_EQ(script.log()[0].name, "tavobakeDialog");
     EXPECT_EQ(script.log()[0].answer, VkDialogManager::OK);
-    EXPECT_EQ(standinNames(), (Strings{"killzelk", "killmurn", "tavobake"}));
+    EXPECT_EQ(script.log()[1].kind, "information");
+    EXPECT_EQ(script.log()[1].message, "The scene was converted into " + out.string() + "/scene.c.");
+    EXPECT_EQ(standinNames(), Strings{"tavobake"}) << "no loader was started: nothing to stop";
     StandinRun convert = runOf("tavobake");
     EXPECT_EQ(convert.cwd, prev.string());
     EXPECT_EQ(convert.args, (Strings{"-regmask", "4", "-nocomdef", "-header", out.string() + "/scene.h",
@@ -393,9 +371,13 @@ TEST_F(OviTool, OkWithoutApplyConvertsWithThePreviousValues) {
             VkSimulate::typeText(itemOf<VkPrefText>(d, "label")->baseWidget(), "after");
         },
         false);
+    script.add(VkDialogManager::OK); // discard the values not applied
+    script.add(VkDialogManager::OK); // the report at the end
     chooseCapturing("Set Options and Go");
+    EXPECT_EQ(script.log()[1].message, "Discard the values not applied?");
     EXPECT_EQ(runOf("tavobake").args, (Strings{"-label", "before", "tavopv", out.string() + "/scene.c"}));
     EXPECT_STREQ(readBack().label, "before");
+    EXPECT_EQ(script.unexpected(), 0);
 }
 
 // Values with blanks, quotes and shell syntax reach the converter as single arguments, and the
@@ -407,6 +389,7 @@ TEST_F(OviTool, HostileOptionValuesReachTheConverterWhole) {
     set_opt_field(ngops.scale, hostile[2]);
     set_opt_field(ngops.outputfile, hostile[3]);
     answerOptions(nullptr, false);
+    script.add(VkDialogManager::OK); // the report at the end
     std::string trace = chooseCapturing("Set Options and Go");
     Strings expected = {"-scale", hostile[2], "-outobj", hostile[1],
                         "-label", hostile[0], "tavopv",  out.string() + "/" + hostile[3]};
@@ -417,7 +400,7 @@ TEST_F(OviTool, HostileOptionValuesReachTheConverterWhole) {
     std::string line = trace.substr(trace.rfind("(cd ../oviprev ; ./tavobake"));
     line = line.substr(0, line.find('\n'));
     clearStandinRuns();
-    ASSERT_EQ(run_command({"", {"sh", "-c", line}}), 0) << line;
+    ASSERT_EQ(run_command({"", {"sh", "-c", line}}).status, 0) << line;
     EXPECT_EQ(runOf("tavobake").args, expected) << line;
     EXPECT_FALSE(fs::exists(prev / "pwned"));
 }
@@ -431,25 +414,30 @@ TEST_F(OviTool, PreviewsRunTheirCommandsAndWarnOnFailure) {
         Strings runs;    // in order; a loader last
         const char *warning;
     } cases[] = {
-        {"Ovicon preview(Emu-Board)", {}, {"killzelk", "killmurn", "tavobake", "make", "zelk"}, nullptr},
-        {"Ovicon preview(Emu-Board)",
-         {"tavobake"},
-         {"killzelk", "killmurn", "tavobake", "make", "zelk"},
-         nullptr},
+        // In this order: a kill command runs only for the loader the case before started.
+        {"Ovicon preview(Emu-Board)", {}, {"tavobake", "make", "zelk"}, nullptr},
+        {"Ovicon preview(Emu-Board)", {"tavobake"}, {"killzelk", "tavobake", "make", "zelk"}, nullptr},
         {"Ovicon preview(Emu-Board)",
          {"make"},
-         {"killzelk", "killmurn", "tavobake", "make"},
-         "Can't make Ovi data."},
-        {"Ovicon preview(IS)", {}, {"killzelk", "killmurn", "tavobake", "make", "trevask", "murn"}, nullptr},
+         {"killzelk", "tavobake", "make"},
+         "Can't make Ovi data.\nmake: exited with status 2\nmake: no rule for model.o"},
+        {"Ovicon preview(Emu-Board)",
+         {"tavobake", "make"},
+         {"tavobake", "make"},
+         "Can't make Ovi data.\ntavobake: exited with status 2\nmake: exited with status 2\nmake: no rule "
+         "for model.o"},
+        {"Ovicon preview(IS)", {}, {"tavobake", "make", "trevask", "murn"}, nullptr},
         {"Ovicon preview(IS)",
          {"make"},
-         {"killzelk", "killmurn", "tavobake", "make"},
-         "Can't make Ovi data."},
+         {"killmurn", "tavobake", "make"},
+         "Can't make Ovi data.\nmake: exited with status 2\nmake: no rule for model.o"},
         {"Ovicon preview(IS)",
          {"trevask"},
-         {"killzelk", "killmurn", "tavobake", "make", "trevask"},
-         "Can't make rom."},
+         {"tavobake", "make", "trevask"},
+         "Can't make rom.\ntrevask: exited with status 2"},
     };
+    // make complains on every run; only a failure shows it.
+    setenv("STANDIN_STDERR_make", "make: no rule for model.o", 1);
     set_opt_field(ngops.label, "mine");
     set_opt_field(ngops.headerfile, "mine.h");
     set_opt_field(ngops.scale, "2");
@@ -503,6 +491,7 @@ TEST_F(OviTool, PreviewsRunTheirCommandsAndWarnOnFailure) {
         EXPECT_FALSE(theApplication->isBusy());
         EXPECT_NE(trace.find(" tavopv model.c) ; (cd ../oviprev ; make)\n"), std::string::npos) << trace;
     }
+    unsetenv("STANDIN_STDERR_make");
     EXPECT_EQ(script.unexpected(), 0);
 }
 
@@ -535,12 +524,12 @@ TEST_F(OviTool, RefusesToRunWithoutConverterSceneOrOutput) {
          [](const fs::path &p) { fs::create_directory(p / "tavopv"); },
          "Ovicon preview(IS)",
          "Can't write TAVO File!",
-         {"killzelk", "killmurn"}},
+         {}},
         {"scene not writable",
          [](const fs::path &p) { fs::create_directory(p / "tavopv"); },
          "Set Options and Go",
          "Can't write TAVO File!",
-         {"killzelk", "killmurn"}},
+         {}},
         {"no output folder",
          [](const fs::path &) { set_opt_field(ngops.dirname, "/no/such/folder/"); },
          "Set Options and Go",
@@ -569,6 +558,10 @@ TEST_F(OviTool, RefusesToRunWithoutConverterSceneOrOutput) {
         // A write failure's warning adds the file and the reason on a second line.
         const std::string &shown = script.log().back().message;
         EXPECT_EQ(shown.substr(0, shown.find('\n')), c.warning);
+        // The scene's name is taken by a folder: the system's reason says so.
+        if (c.warning == std::string("Can't write TAVO File!")) {
+            EXPECT_TRUE(shown.ends_with("tavopv: Is a directory")) << shown;
+        }
         EXPECT_EQ(standinNames(), c.runs);
         EXPECT_FALSE(fs::is_regular_file(prev / "tavopv"));
         EXPECT_FALSE(theApplication->isBusy());
@@ -584,6 +577,7 @@ TEST_F(OviTool, UnwritableOptionsFileIsReportedAndTheValuesStillApply) {
     answerOptions([](VkDialogManager &d) {
         VkSimulate::typeText(itemOf<VkPrefText>(d, "label")->baseWidget(), "new");
     });
+    script.add(VkDialogManager::OK); // the report at the end
     testing::internal::CaptureStderr();
     chooseCapturing("Set Options and Go");
     std::string err = testing::internal::GetCapturedStderr();
@@ -597,27 +591,62 @@ TEST_F(OviTool, UnwritableOptionsFileIsReportedAndTheValuesStillApply) {
     EXPECT_EQ(runOf("tavobake").args, (Strings{"-label", "new", "tavopv", out.string() + "/scene.c"}));
 }
 
-TEST_F(OviTool, CancelledOptionsRunNothingAndFailedConversionReportsItsStatus) {
+// "Set Options and Go" ends with a report: the converter's failure with its own reason (exit
+// status or signal, and its last lines on standard error), or where the output went.
+TEST_F(OviTool, CancelledOptionsRunNothingAndTheConversionReportsItsOutcome) {
     answerOptions(nullptr, false, VkDialogManager::CANCEL);
     chooseCapturing("Set Options and Go");
     EXPECT_TRUE(standinRuns().empty());
     EXPECT_FALSE(fs::exists(prev / "tavopv"));
 
-    setenv("STANDIN_STATUS_tavobake", "3", 1);
-    answerOptions(nullptr, false);
-    testing::internal::CaptureStderr();
-    chooseCapturing("Set Options and Go");
-    std::string err = testing::internal::GetCapturedStderr();
+    struct Case {
+        const char *status;    // STANDIN_STATUS_tavobake
+        const char *complaint; // STANDIN_STDERR_tavobake
+        std::string kind, report;
+    } cases[] = {
+        {"3", "tavobake: line 1\ntavobake: no such object tree", "warning",
+         "Can't convert the scene.\ntavobake: exited with status 3\ntavobake: line 1\ntavobake: no such "
+         "object tree"},
+        {"137", "", "warning", "Can't convert the scene.\ntavobake: was ended by signal 9 (Killed)"},
+        {"0", "tavobake: a note", "information",
+         "The scene was converted into " + out.string() + "/scene.c."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        clearStandinRuns();
+        setenv("STANDIN_STATUS_tavobake", c.status, 1);
+        setenv("STANDIN_STDERR_tavobake", c.complaint, 1);
+        answerOptions(nullptr, false);
+        script.add(VkDialogManager::OK);
+        testing::internal::CaptureStderr();
+        chooseCapturing("Set Options and Go");
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(standinNames(), Strings{"tavobake"});
+        EXPECT_EQ(script.log().back().kind, c.kind);
+        EXPECT_EQ(script.log().back().message, c.report);
+        EXPECT_NE(err.find(c.complaint), std::string::npos)
+            << "the converter's own output still shows: " << err;
+    }
     unsetenv("STANDIN_STATUS_tavobake");
-    EXPECT_EQ(standinNames(), (Strings{"killzelk", "killmurn", "tavobake"}));
-    EXPECT_NE(err.find("The converter ended with exit status 3.\n"), std::string::npos) << err;
-    EXPECT_EQ(script.log().back().kind, "preference") << "no dialog tells of the failure";
+    unsetenv("STANDIN_STDERR_tavobake");
+    EXPECT_EQ(script.unexpected(), 0);
 }
 
 TEST_F(OviTool, SetOutputDirectoryTakesTheFolderAndRefusesOneTooLong) {
     script.addFile(out.string() + "/any.c");
     choose("Set Output Directory");
     EXPECT_STREQ(ngops.dirname, (out.string() + "/").c_str());
+
+    // A folder picked is the output directory itself; the output file keeps its name.
+    fs::create_directories(root / "picked");
+    for (std::string picked : {(root / "picked").string(), (root / "picked").string() + "/"}) {
+        script.addFile(picked);
+        choose("Set Output Directory");
+        EXPECT_STREQ(ngops.dirname, ((root / "picked").string() + "/").c_str()) << picked;
+        EXPECT_STREQ(ngops.outputfile, "scene.c");
+    }
+    EXPECT_EQ(script.unexpected(), 0) << "the folder ends the choice";
+    set_opt_field(ngops.dirname, out.string() + "/");
 
     std::string longDir = "/" + std::string(300, 'd') + "/";
     script.addFile(longDir + "x.c");
@@ -629,15 +658,42 @@ TEST_F(OviTool, SetOutputDirectoryTakesTheFolderAndRefusesOneTooLong) {
     EXPECT_STREQ(ngops.dirname, (out.string() + "/").c_str());
 }
 
-// The kill commands, from the menu and when the window goes, run the stand-ins.
-TEST_F(OviTool, KillCommandsRunFromTheMenuAndWhenTheWindowCloses) {
-    choose("kill boardtools");
-    EXPECT_EQ(standinNames(), (Strings{"killzelk", "killmurn"}));
+// The kill commands stop only the loaders this window started (none: nothing runs, on a preview
+// or when the window goes); the menu item runs both. A loader missing on PATH is reported.
+TEST_F(OviTool, KillCommandsStopTheLoadersStartedAndAMissingLoaderWarns) {
+    delete window;
+    window = nullptr;
+    EXPECT_TRUE(standinRuns().empty()) << "no loader was started";
+    makeWindow();
+
+    choose("Ovicon preview(Emu-Board)");
+    ASSERT_TRUE(waitForStandin("zelk"));
     clearStandinRuns();
     delete window;
     window = nullptr;
-    EXPECT_EQ(standinNames(), (Strings{"killzelk", "killmurn"}));
+    EXPECT_EQ(standinNames(), Strings{"killzelk"});
     EXPECT_EQ(runOf("killzelk").args, Strings{});
+
+    makeWindow();
+    clearStandinRuns();
+    choose("kill boardtools");
+    EXPECT_EQ(standinNames(), (Strings{"killzelk", "killmurn"}));
+
+    // murn missing on PATH: the stand-ins' folder comes first, and PATH holds no other murn.
+    std::string log = std::getenv("OVI_STANDIN_LOG");
+    fs::path murn = fs::path(log).parent_path() / "murn";
+    fs::rename(murn, murn.string() + ".away");
+    clearStandinRuns();
+    script.add(VkDialogManager::OK);
+    choose("Ovicon preview(IS)");
+    fs::rename(murn.string() + ".away", murn);
+    EXPECT_EQ(script.log().back().kind, "warning");
+    EXPECT_EQ(script.log().back().message, "Can't start the board loader.\nmurn: No such file or directory");
+    clearStandinRuns();
+    delete window;
+    window = nullptr;
+    EXPECT_TRUE(standinRuns().empty()) << "the loader that failed to start is not stopped";
+    EXPECT_EQ(script.unexpected(), 0);
 }
 
 } // namespace

@@ -3,14 +3,12 @@
 // gtest comes before the X headers, whose None macro breaks it.
 #include <gtest/gtest.h>
 
-#include "editor_test_app.h"
 #include "tex_fixture.h"
+#include "window_fixture.h"
 
-#include "editor/GraphWindow.h"
 #include "editor/TavoVkNode.h"
 #include "editor/tex_pixmap.h"
 #include "platform/vk/VkErrorTrap.h"
-#include "platform/vk/VkResponder.h"
 #include "tavo/tavo.h"
 #include "tests/support/scene_builder.h"
 #include "tests/support/temp_dir.h"
@@ -49,30 +47,23 @@ void setResource(const char *line) {
     XrmPutLineResource(&db, line);
 }
 
-class TexDisplay : public ::testing::Test {
+class TexDisplay : public EditorWindowTest {
 protected:
+    TexDisplay() : EditorWindowTest(false) {}
     void SetUp() override {
-        editorTestApp();
+        EditorWindowTest::SetUp();
         dpy = theApplication->display();
-        VkDialogManager::setResponder(&script);
     }
     void TearDown() override {
-        delete window;
+        EditorWindowTest::TearDown();
         setResource("*displayTexImg: False");
-        VkDialogManager::setResponder(nullptr);
     }
+    // The window, made once the resource says whether pictures show at start.
     void makeWindow(bool picturesAtStart) {
         setResource(picturesAtStart ? "*displayTexImg: True" : "*displayTexImg: False");
-        window = new GraphWindow("TAVOeditor");
-        window->show();
-        theApplication->handlePendingEvents();
+        EditorWindowTest::makeWindow();
     }
-    void open(const std::string &path) {
-        testing::internal::CaptureStdout();
-        window->openFile(path.c_str());
-        output = testing::internal::GetCapturedStdout();
-        theApplication->handlePendingEvents();
-    }
+    void open(const std::string &path) { output = openFile(path); }
     TavoVkNode *node(const std::string &name) const {
         return dynamic_cast<TavoVkNode *>(window->graph()->find(name.c_str()));
     }
@@ -144,8 +135,6 @@ protected:
     }
 
     Display *dpy = nullptr;
-    VkScriptResponder script;
-    GraphWindow *window = nullptr;
     sb::TempDir folder{"tex-display"};
     std::string output;
 };

@@ -388,7 +388,7 @@ TEST_F(TexMatDialogs, TypeSwitchClearsTheCombinersAndTheNextDialogShowsTheOtherF
     EXPECT_EQ(a.prim_red, 1.0f) << "above 1.0 is stored as 1.0";
     EXPECT_EQ(a.prim_green, -1.0f) << "no lower limit";
     EXPECT_EQ(a.prim_blue, 0.125f);
-    EXPECT_EQ(a.prim_alpha, 1.0f) << "an untouched colour of the changed group is clamped as well";
+    EXPECT_EQ(a.prim_alpha, 2.0f) << "an untouched colour keeps its stored bits, even above 1.0";
     EXPECT_EQ(a.usr_flag0, 7u);
     const Mat_area0 &b = back.t.mat[1].h;
     EXPECT_EQ(b.mat_type, 0u);

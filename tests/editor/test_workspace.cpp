@@ -301,10 +301,14 @@ TEST_F(Workspace, ThePanelShowsTheSelectedRecordAndFollowsEditsAndUndo) {
     EXPECT_NE(panel().find("obj_shape_link = 0\n"), std::string::npos) << panel();
     keys("ctrl+z");
     EXPECT_NE(panel().find("obj_shape_link = -1\n"), std::string::npos) << panel();
-    // Edit... opens the record's dialog.
-    size_t dialogs = VkDialogManager::allDialogs().size();
+    // Edit... opens the record's dialog (or brings it to the front).
     pointerClick(window->panelEditButton());
-    EXPECT_EQ(VkDialogManager::allDialogs().size(), dialogs + 1);
+    bool posted = false;
+    for (VkDialogManager *d : VkDialogManager::allDialogs())
+        if (auto *nodeDialog = dynamic_cast<TavoNodeDialog *>(d))
+            posted = posted || (nodeDialog->nd_index() == 1 && std::string(d->name()).find("obj") != std::string::npos &&
+                                nodeDialog->isShown());
+    EXPECT_TRUE(posted) << "obj_1's dialog is open";
 }
 
 TEST_F(Workspace, DeleteRemovesTheSelectedLink) {

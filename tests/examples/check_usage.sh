@@ -48,6 +48,8 @@ gen_big_scene a 1 2
 kivasm a b
 kivbank a b
 kivrender --tv tv
+kivmidi a b
+midi_bench_songs a b
 mkinstruments a b
 vkgraphlayout --dot
 tavoeditor -

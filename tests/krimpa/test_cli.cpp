@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,8 +33,9 @@ struct Outcome {
 };
 
 // Runs a program in dir with its standard error captured. A file size limit makes writes fail
-// the way a full disk does.
-Outcome run(const std::string &dir, std::vector<std::string> args, rlim_t file_size_limit = RLIM_INFINITY) {
+// the way a full disk does; a memory limit shows a program reading more than it needs.
+Outcome run(const std::string &dir, std::vector<std::string> args, rlim_t file_size_limit = RLIM_INFINITY,
+            rlim_t memory_limit = RLIM_INFINITY) {
     const std::string err_path = dir + "/../stderr.txt";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -43,6 +45,10 @@ Outcome run(const std::string &dir, std::vector<std::string> args, rlim_t file_s
             signal(SIGXFSZ, SIG_IGN);
             const rlimit lim{file_size_limit, file_size_limit};
             setrlimit(RLIMIT_FSIZE, &lim);
+        }
+        if (memory_limit != RLIM_INFINITY) {
+            const rlimit lim{memory_limit, memory_limit};
+            setrlimit(RLIMIT_AS, &lim);
         }
         std::vector<char *> argv;
         for (auto &a : args)
@@ -90,9 +96,9 @@ protected:
         args.insert(args.begin(), KRIMPA_BIN);
         return run(work_, args, limit);
     }
-    Outcome run_unkrimpa(std::vector<std::string> args) {
+    Outcome run_unkrimpa(std::vector<std::string> args, rlim_t memory_limit = RLIM_INFINITY) {
         args.insert(args.begin(), UNKRIMPA_BIN);
-        return run(work_, args);
+        return run(work_, args, RLIM_INFINITY, memory_limit);
     }
     sb::TempDir temp_{"krimpa-cli"};
     fs::path root_ = temp_.dir(), work_ = root_ / "work";
@@ -191,6 +197,7 @@ TEST_F(Cli, FailuresLeaveNoOutput) {
     // Sparse, so it costs no disk: one byte more than the container's 32-bit size field holds.
     write_file(work_ / "huge.bin", {});
     fs::resize_file(work_ / "huge.bin", std::uintmax_t{1} << 32);
+    fs::create_symlink("/dev/zero", work_ / "zero.bin");
     const auto before = listing(work_);
 
     struct Case {
@@ -206,6 +213,7 @@ TEST_F(Cli, FailuresLeaveNoOutput) {
         {"unreadable input", {"folder"}, RLIM_INFINITY, "FILE READ ERROR![folder]\n"},
         {"output not creatable", {long_name}, RLIM_INFINITY, "FILE CREATE ERROR![" + long_name + ".szp]\n"},
         {"input too large", {"huge.bin"}, RLIM_INFINITY, "FILE TOO LARGE![huge.bin]\n"},
+        {"a device without a size", {"zero.bin"}, RLIM_INFINITY, "FILE READ ERROR![zero.bin]\n"},
         {"output is input", {"same.szp"}, RLIM_INFINITY, "OUTPUT IS INPUT ERROR![same.szp]\n"},
         {"disk full", {"big.bin"}, 100, "IN=20000 OUT=" + big_out + "\nFILE WRITE ERROR![big.szp]\n"},
     };
@@ -264,6 +272,46 @@ TEST_F(Cli, DecompressionNeverOverwrites) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "FILE EXISTS![song.bin]\n");
     EXPECT_EQ(read_file(work_ / "song.bin"), (Bytes{'k', 'e', 'e', 'p'}));
+}
+
+// A pipe has no size but an end: it is read as a stream.
+TEST_F(Cli, APipeIsReadAsAStream) {
+    const Bytes data = sample(70000);
+    ASSERT_EQ(mkfifo((work_ / "pipe").c_str(), 0600), 0);
+    std::thread writer([&] { write_file(work_ / "pipe", data); });
+    const Outcome r = run_krimpa({"pipe"});
+    writer.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(work_ / "pipe.szp"), serialize(compress_buffer(data.data(), data.size())));
+}
+
+// The header is checked before the rest is read: what is no container ends at its first bytes,
+// whatever its size (here within a memory limit far below the file's size, except under the address
+// sanitizer, which reserves more address space than any such limit leaves).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr rlim_t kHeaderReadMemory = RLIM_INFINITY;
+#else
+constexpr rlim_t kHeaderReadMemory = rlim_t{256} << 20;
+#endif
+TEST_F(Cli, TheHeaderIsCheckedBeforeTheRestIsRead) {
+    fs::create_symlink("/dev/zero", work_ / "zero.szp");
+    write_file(work_ / "zeros.szp", {});
+    fs::resize_file(work_ / "zeros.szp", std::uintmax_t{2} << 30);
+    Bytes head = {'Y', 'a', 'y', '0', 0, 0, 0, 1, 0, 0, 0, 20, 0xFF, 0xFF, 0xFF, 0xFF};
+    write_file(work_ / "beyond.szp", head);
+    fs::resize_file(work_ / "beyond.szp", std::uintmax_t{2} << 30);
+    const auto before = listing(work_);
+    const std::pair<const char *, const char *> cases[] = {
+        {"zero.szp", "FILE DAMAGED![zero.szp] no Yay0 magic\n"},
+        {"zeros.szp", "FILE DAMAGED![zeros.szp] no Yay0 magic\n"},
+        {"beyond.szp", "FILE DAMAGED![beyond.szp] area offsets out of order or beyond the file\n"},
+    };
+    for (const auto &[name, message] : cases) {
+        const Outcome r = run_unkrimpa({name}, kHeaderReadMemory);
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.err, message);
+    }
+    EXPECT_EQ(listing(work_), before);
 }
 
 TEST_F(Cli, DamagedContainerIsRefused) {

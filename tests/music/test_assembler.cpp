@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -139,6 +140,12 @@ TEST(Assembler, ReportsBadSourcesWithPlaceAndExpectation) {
         {".effect 2\n  defa 1 2 3 4 5 6 7\n  for 2\n  C4:4\n  next\n",
          "bad.kas:5:1: .effect 2 does not end with stop"},
         {".track 0\n  C4:4\nend:\n", "bad.kas:2:1: .track 0 does not end with stop"},
+        // Raw bytes are judged as the player decodes them.
+        {".track 1\n.byte 159\n", "bad.kas:2:1: .track 1 does not end with stop or goto"},
+        {".track 0\n  stop\n  .byte 0x3C 0x08\n", "bad.kas:3:1: .track 0 does not end with stop or goto"},
+        {".track 0\n  .byte 0x80 0x81\n", "bad.kas:2:1: .track 0 does not end with stop or goto"},
+        {".track 0\n  velon .byte 0x3C 0x40\n", "bad.kas:2:1: .track 0 does not end with stop or goto"},
+        {".track 0\n  .byte 0x95 3 0x80 0x96\n", "bad.kas:2:1: .track 0 does not end with stop or goto"},
     };
     for (const ErrorCase &c : cases) {
         try {
@@ -161,6 +168,10 @@ TEST(Assembler, AcceptsEveryEndingThePlayerStopsAtAndWarnsOfSilentNotes) {
         {env + ".track 0\n  envelope e\n  for 0\n  for 2\n  C4:4\n  next\n  next\n", ""},
         {env + ".track 0\n  envelope e\n  C4:hold\n", ""},
         {env + ".track 0\n  .byte 0x80\n", ""},
+        {env + ".track 0\n  envelope e\n  .byte 0x95 0xFF 0x3C 0x04 0x96\n", ""},
+        {env + ".track 0\n  envelope e\n  .byte 0x3C 0xFF 0xFF\n", ""},
+        {env + ".track 0\n  envelope e length 4\n  .byte 0x3C 0xA1 0 0 0 0 0 0\n", ""},
+        {env + ".track 0\n  .byte 0xAA 0x80\n", ""},
         {".effect 0\n  defa 1 0 2 127 20 80 10\n  C4:4 stop\n", ""},
         {".drummap d\n  C2 0 0 128 C4\n.track 0\n  drums d\n  C2:4 stop\n", ""},
         {env + ".track 0\n  wave 0\n  C4:4 D4:4\n  envelope e\n  stop\n.track 1\n  E4:4 stop\n",
@@ -221,12 +232,35 @@ TEST(Disassembler, RoundTripsEveryCommand) {
 
 TEST(Disassembler, KeepsBytesItCannotShowAsRaw) {
     Bytes block = music::assemble(".track 0\n  wave 1 C4:1 .byte 0xAA\n  stop\n", "raw.kas").bytes;
-    // A two-byte count below 128 and a cut-off command: both come back as .byte.
+    // A two-byte count below 128 comes back as .byte.
     block[37] = 0x80;
     block.insert(block.begin() + 38, 0x01);
-    block.push_back(0x88);
     std::string text = music::disassemble(block, music::BlockKind::Song, "raw.bin");
     EXPECT_EQ(music::assemble(text, "raw.kas").bytes, block) << text;
+    // So does a cut-off command; the player would run past the end, so the source says so too.
+    block.push_back(0x88);
+    text = music::disassemble(block, music::BlockKind::Song, "raw.bin");
+    EXPECT_NE(text.find(".byte 0x88"), std::string::npos) << text;
+    EXPECT_THROW(music::assemble(text, "raw.kas"), music::AsmError);
+}
+
+// What fuzzing found stays found: each input assembles and its disassembly assembles back to
+// the same block, or it is refused with a message.
+TEST(Assembler, FuzzFindingsAssembleOrAreRefused) {
+    int seen = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(FUZZ_DATA_DIR "/fuzz_kivasm")) {
+        SCOPED_TRACE(entry.path().string());
+        ++seen;
+        music::Assembled first;
+        try {
+            first = music::assemble(music::readText(entry.path().string()), "fuzz.kas");
+        } catch (const music::AsmError &) {
+            continue;
+        }
+        const std::string text = music::disassemble(first.bytes, first.kind, "fuzz.bin");
+        EXPECT_EQ(music::assemble(text, "again.kas").bytes, first.bytes) << text;
+    }
+    EXPECT_GE(seen, 4);
 }
 
 TEST(Disassembler, RejectsOrSurvivesDamagedBlocks) {

@@ -201,4 +201,111 @@ TEST(Trace, ListsEveryVoiceCallByFrame) {
     EXPECT_EQ(lines.back().substr(0, 2), "4 ") << "--frames 5 runs the handler five times";
 }
 
+// A song block made by another producer: the pieces of kivasm's block (each track's note sequence
+// and volume track, the envelope table) placed anew, the header and tables pointing at them.
+class SongLayout {
+public:
+    explicit SongLayout(std::uint32_t tracks) : n_(tracks), bytes_(24) { set(0, tracks); }
+    std::uint32_t put(const music::Bytes &piece) {
+        const auto at = static_cast<std::uint32_t>(bytes_.size());
+        bytes_.insert(bytes_.end(), piece.begin(), piece.end());
+        return at;
+    }
+    // The three tables, word-aligned, wherever the layout wants them.
+    void putTables() {
+        bytes_.resize((bytes_.size() + 3) & ~size_t{3});
+        for (std::uint32_t k = 0; k < 3; k++)
+            set(4 + 4 * k, put(music::Bytes(4 * n_)));
+    }
+    void entry(std::uint32_t table, std::uint32_t track, std::uint32_t offset) {
+        set(get(4 + 4 * table) + 4 * track, offset);
+    }
+    void envelopes(std::uint32_t offset) { set(16, offset); }
+    const music::Bytes &bytes() const { return bytes_; }
+
+private:
+    std::uint32_t get(std::uint32_t at) const {
+        return (std::uint32_t{bytes_[at]} << 24) | (bytes_[at + 1] << 16) | (bytes_[at + 2] << 8) | bytes_[at + 3];
+    }
+    void set(std::uint32_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            bytes_[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    }
+    std::uint32_t n_;
+    music::Bytes bytes_;
+};
+
+TEST(Render, SongsLaidOutByAnotherProducerPlayAsKivasmsOwn) {
+    // Both tracks share one volume track in the layouts that may share it.
+    const std::string volume = "100:10 40:20 90:30\n";
+    const std::string source = ".envelope e 1 127 0 127 0 127 2\n"
+                               ".track 0\n  wave 0 envelope e pan 0 C4:20 E4:20 stop\n"
+                               ".volume 0\n  " + volume +
+                               ".track 1\n  wave 0 envelope e pan 127 G4:30 rel:10 stop\n"
+                               ".volume 1\n  " + volume;
+    TempDir dir;
+    music::RenderOptions o = prepare(dir, {musictest::sineWave()}, source);
+    const music::Rendered reference = music::render(o);
+    ASSERT_TRUE(reference.ended);
+
+    // kivasm's pieces: each starts at its offset and runs to the next one.
+    const music::Bytes own = music::readFile(o.song);
+    const auto word = [&](std::uint32_t at) {
+        return (std::uint32_t{own[at]} << 24) | (own[at + 1] << 16) | (own[at + 2] << 8) | own[at + 3];
+    };
+    const std::uint32_t starts[] = {word(16), word(24), word(32), word(28), word(36)}; // env, t0, v0, t1, v1
+    std::vector<music::Bytes> piece;
+    for (std::uint32_t at : starts) {
+        std::uint32_t end = static_cast<std::uint32_t>(own.size());
+        for (std::uint32_t other : starts)
+            if (other > at)
+                end = std::min(end, other);
+        piece.emplace_back(own.begin() + at, own.begin() + end);
+    }
+    ASSERT_EQ(piece[2], piece[4]) << "the two volume tracks are the same";
+
+    SongLayout tablesLast(2);
+    tablesLast.envelopes(tablesLast.put(piece[0]));
+    const std::uint32_t placed[4] = {tablesLast.put(piece[1]), tablesLast.put(piece[2]), tablesLast.put(piece[3]),
+                                     tablesLast.put(piece[4])};
+    tablesLast.putTables();
+    for (std::uint32_t t = 0; t < 2; t++) {
+        tablesLast.entry(0, t, placed[2 * t]);
+        tablesLast.entry(1, t, placed[2 * t + 1]);
+    }
+
+    SongLayout reversed(2);
+    reversed.putTables();
+    for (std::uint32_t t = 2; t-- > 0;) {
+        reversed.entry(1, t, reversed.put(piece[2 + 2 * t]));
+        reversed.entry(0, t, reversed.put(piece[1 + 2 * t]));
+    }
+    reversed.envelopes(reversed.put(piece[0]));
+
+    SongLayout shared(2);
+    shared.putTables();
+    shared.envelopes(shared.put(piece[0]));
+    const std::uint32_t sharedVolume = shared.put(piece[2]);
+    for (std::uint32_t t = 0; t < 2; t++) {
+        shared.entry(0, t, shared.put(piece[1 + 2 * t]));
+        shared.entry(1, t, sharedVolume);
+    }
+
+    const std::pair<const char *, const SongLayout *> layouts[] = {
+        {"tables after the tracks", &tablesLast},
+        {"tracks in reverse order", &reversed},
+        {"one volume track shared by both tracks", &shared},
+    };
+    for (const auto &[what, layout] : layouts) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(layout->bytes(), own);
+        dir.write("other.song", layout->bytes());
+        music::RenderOptions other = o;
+        other.song = dir.path("other.song");
+        const music::Rendered r = music::render(other);
+        EXPECT_TRUE(r.ended);
+        EXPECT_TRUE(r.samples == reference.samples);
+    }
+}
+
 } // namespace

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -219,6 +222,108 @@ TEST(Kivrender, RendersExactlyTheSecondsAskedAndWarnsOfThePitchLimit) {
             "kivrender: voice 1: a note asks for 4 times its wave's rate, above the synthesizer's limit of "
             "2: it is silenced (play it lower, or give the wave a higher root)\n");
     }
+}
+
+// A bank and its sample block are replaced together or not at all: a bank that cannot be written
+// leaves the old samples, which still belong to the old bank.
+TEST(Kivbank, WritesBankAndSamplesAllOrNothing) {
+    TempDir dir;
+    std::vector<std::int16_t> stereo(400);
+    music::writeWav(dir.path("tone.wav"), stereo, 32000);
+    dir.write("m.txt", std::string("tone.wav\n"));
+    dir.write("old.samples", std::string("old samples"));
+    mkdir(dir.path("folder").c_str(), 0755);
+    const std::pair<std::string, const char *> banks[] = {
+        {"/dev/full", "/dev/full: cannot write: No space left on device"},
+        {dir.path("folder"), "folder: cannot write: Is a directory"},
+        {dir.path("no/such.bank"), "such.bank: cannot write: No such file or directory"},
+    };
+    for (const auto &[bank, message] : banks) {
+        Outcome r = run(dir, std::string(KIVBANK) + " " + dir.path("m.txt") + " -o " + bank + " -s " +
+                                 dir.path("old.samples"));
+        EXPECT_EQ(r.status, 1) << bank;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        EXPECT_EQ(music::readText(dir.path("old.samples")), "old samples") << bank;
+    }
+}
+
+// Nothing larger than the console's memory is read whole: a 2 GB file and a device without an end
+// are refused at once, each by every tool that takes such an input.
+TEST(MusicTools, RefuseInputsLargerThanTheConsolesMemory) {
+    TempDir dir;
+    music::RenderOptions o = musictest::prepare(dir, {musictest::sineWave()},
+                                                ".envelope e 1 127 0 127 0 127 2\n.track 0\n envelope e C4:8 stop\n");
+    const std::string huge = dir.path("huge.wav");
+    std::ofstream{huge};
+    ASSERT_EQ(truncate(huge.c_str(), off_t{2} << 30), 0); // sparse: it costs no disk
+    dir.write("m.txt", std::string("huge.wav\n"));
+    const std::string hugeBytes = ": 2147483648 bytes, more than the console's 8 MB of memory";
+    const std::string zeroBytes = "/dev/zero: 8388609 bytes, more than the console's 8 MB of memory";
+    const std::string render = std::string(KIVRENDER) + " --bank " + o.bank + " --samples " + o.samples + " ";
+    const std::string out = " -o " + dir.path("x.out");
+    const Case cases[] = {
+        {std::string(KIVASM) + " /dev/zero" + out, 1, zeroBytes},
+        {std::string(KIVASM) + " " + huge + out, 1, huge + hugeBytes},
+        {std::string(KIVASM) + " -d " + huge, 1, huge + hugeBytes},
+        {std::string(KIVASM) + " -d /dev/zero", 1, zeroBytes},
+        {std::string(KIVBANK) + " " + dir.path("m.txt") + out, 1, huge + hugeBytes},
+        {render + huge + out, 1, huge + hugeBytes},
+        {render + "/dev/zero" + out, 1, zeroBytes},
+        {std::string(KIVRENDER) + " --bank " + huge + " --samples " + o.samples + " " + o.song + out, 1,
+         huge + hugeBytes},
+    };
+    for (const Case &c : cases) {
+        Outcome r = run(dir, c.command);
+        EXPECT_EQ(r.status, c.status) << c.command;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.command << "\n" << r.err;
+    }
+    EXPECT_FALSE(exists(dir.path("x.out")));
+}
+
+// Inputs cut short are used as far as they go, with a warning saying what is missing.
+TEST(MusicTools, WarnOfTruncatedInputs) {
+    TempDir dir;
+    const std::string source = ".envelope e 1 127 0 127 0 127 2\n.track 0\n envelope e C4:8 stop\n"
+                               ".track 1\n envelope e for forever C4:8 D4:8 E4:8 next\n";
+    music::RenderOptions o = musictest::prepare(dir, {musictest::sineWave()}, source);
+    music::Bytes song = music::readFile(o.song), bank = music::readFile(o.bank),
+                 samples = music::readFile(o.samples);
+    dir.write("cut.song", music::Bytes(song.begin(), song.end() - 3));
+    dir.write("cut.bank", music::Bytes(bank.begin(), bank.begin() + 60));
+    dir.write("cut.samples", music::Bytes(samples.begin(), samples.begin() + samples.size() / 2));
+    std::vector<std::int16_t> stereo(2 * 1000);
+    music::writeWav(dir.path("tone.wav"), stereo, 32000);
+    music::Bytes wav = music::readFile(dir.path("tone.wav"));
+    dir.write("cut.wav", music::Bytes(wav.begin(), wav.begin() + 1000));
+    dir.write("m.txt", std::string("cut.wav\n"));
+
+    const std::string render = std::string(KIVRENDER) + " --frames 10 ";
+    const std::string out = " -o " + dir.path("x.wav");
+    // The cut bank's wave record is gone, so the player's status is not asked for (-1).
+    const Case cases[] = {
+        {std::string(KIVBANK) + " " + dir.path("m.txt") + " -o " + dir.path("m.bank"), 0,
+         "kivbank: " + dir.path("cut.wav") + ": is truncated: its sample data ends before the length its header"},
+        {render + "--bank " + o.bank + " --samples " + dir.path("cut.samples") + " " + o.song + out, 0,
+         "kivrender: " + dir.path("cut.samples") + ": is truncated: wave 0's sample data would lie beyond its end"},
+        {render + "--bank " + dir.path("cut.bank") + " --samples " + o.samples + " " + o.song + out, -1,
+         "kivrender: " + dir.path("cut.bank") + ": is truncated: wave 0's record would lie beyond its end (60 "
+         "bytes)"},
+        {render + "--bank " + o.bank + " --samples " + o.samples + " " + dir.path("cut.song") + out, 0,
+         "kivrender: " + dir.path("cut.song") + ": ends inside .track 1, which has no stop or goto before the end"},
+        {std::string(KIVASM) + " -d " + dir.path("cut.song"), 0,
+         "kivasm: warning: " + dir.path("cut.song") + ": ends inside .track 1, which has no stop or goto"},
+    };
+    for (const Case &c : cases) {
+        Outcome r = run(dir, c.command + " >/dev/null");
+        if (c.status >= 0) {
+            EXPECT_EQ(r.status, c.status) << c.command << "\n" << r.err;
+        }
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.command << "\n" << r.err;
+    }
+    // The whole inputs draw no warning.
+    Outcome whole = run(dir, render + "--bank " + o.bank + " --samples " + o.samples + " " + o.song + out);
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(whole.err, "");
 }
 
 } // namespace

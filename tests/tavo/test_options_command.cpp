@@ -77,7 +77,7 @@ protected:
 
     int run(const CommandLine &cmd) {
         testing::internal::CaptureStderr();
-        int status = run_command(cmd);
+        int status = run_command(cmd).status;
         last_stderr = testing::internal::GetCapturedStderr();
         return status;
     }

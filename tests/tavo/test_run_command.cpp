@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,18 +37,18 @@ protected:
         fs::remove_all(dir);
     }
 
-    int run(const CommandLine &cmd, int fd = -1) {
+    CommandResult run(const CommandLine &cmd, int fd = -1) {
         testing::internal::CaptureStderr();
-        int status = run_command(cmd, fd);
+        const CommandResult result = run_command(cmd, fd);
         last_stderr = testing::internal::GetCapturedStderr();
-        return status;
+        return result;
     }
     // Runs `cmd` with its standard output in a file and returns what it wrote.
     std::string output_of(const CommandLine &cmd, int *status = nullptr) {
         std::string path = (dir / "out.txt").string();
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         EXPECT_GE(fd, 0);
-        int rc = run(cmd, fd);
+        int rc = run(cmd, fd).status;
         close(fd);
         if (status)
             *status = rc;
@@ -64,24 +66,32 @@ protected:
     std::string last_stderr;
 };
 
-TEST_F(RunCommand, ReturnsTheExitStatusOrMinusOneWhenNothingStarted) {
+// The result carries the system's reason a program did not start, so the caller can name it.
+TEST_F(RunCommand, ReturnsTheExitStatusOrMinusOneWithTheReasonWhenNothingStarted) {
+    fs::create_directories(dir / "locked");
+    std::ofstream(dir / "not-executable") << "exit 0\n";
     struct Case {
         CommandLine cmd;
         int status;
+        int error;
         const char *message;
     };
     const Case cases[] = {
-        {{"", {"/bin/sh", "-c", "exit 0"}}, 0, ""},
-        {{"", {"sh", "-c", "exit 3"}}, 3, ""},
-        {{"", {"/bin/sh", "-c", "kill -9 $$"}}, 128 + 9, ""},
-        {{"", {"./no-such-program"}}, -1, "Can't run ./no-such-program: No such file"},
-        {{"", {"no-such-program-on-path"}}, -1, "Can't run no-such-program-on-path: "},
-        {{"../no-such-folder", {"/bin/true"}}, -1, "Can't change to directory ../no-such-folder: "},
-        {{"", {}}, -1, "Can't run an empty command."},
+        {{"", {"/bin/sh", "-c", "exit 0"}}, 0, 0, ""},
+        {{"", {"sh", "-c", "exit 3"}}, 3, 0, ""},
+        {{"", {"/bin/sh", "-c", "kill -9 $$"}}, 128 + 9, 0, ""},
+        {{"", {"./no-such-program"}}, -1, ENOENT, "Can't run ./no-such-program: No such file"},
+        {{"", {"no-such-program-on-path"}}, -1, ENOENT, "Can't run no-such-program-on-path: "},
+        {{"", {(dir / "not-executable").string()}}, -1, EACCES, "Can't run "},
+        {{"", {(dir / "locked").string()}}, -1, EACCES, "Can't run "},
+        {{"../no-such-folder", {"/bin/true"}}, -1, ENOENT, "Can't change to directory ../no-such-folder: "},
+        {{"", {}}, -1, EINVAL, "Can't run an empty command."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.cmd.text());
-        EXPECT_EQ(run(c.cmd), c.status);
+        const CommandResult result = run(c.cmd);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.error, c.error) << std::strerror(result.error);
         EXPECT_EQ(last_stderr.rfind(c.message, 0), 0u) << last_stderr;
     }
 }
@@ -119,7 +129,7 @@ TEST_F(RunCommand, StartInTheBackgroundReturnsAtOnceAndLeavesNoChild) {
                          " && echo held >> \"$1\"; pwd -P >> \"$1\"";
     CommandLine cmd{"../sub dir", {"sh", "-c", script, "sh", marker}};
     auto begin = std::chrono::steady_clock::now();
-    ASSERT_TRUE(start_command(cmd));
+    ASSERT_EQ(start_command(cmd).status, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(250));
     EXPECT_FALSE(fs::exists(marker)) << "start_command waited for the program";
     int status;
@@ -131,7 +141,9 @@ TEST_F(RunCommand, StartInTheBackgroundReturnsAtOnceAndLeavesNoChild) {
     EXPECT_EQ(read_text(marker), (dir / "sub dir").string() + "\n");
 
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(start_command({"", {"no-such-program-on-path"}}));
+    const CommandResult missing = start_command({"", {"no-such-program-on-path"}});
+    EXPECT_EQ(missing.status, -1);
+    EXPECT_EQ(missing.error, ENOENT);
     EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Can't run no-such-program-on-path: ", 0), 0u);
 }
 

@@ -5,6 +5,8 @@
 #include "tavo/edit/record_edit.h"
 #include "tavo/edit/value_text.h"
 
+#include <algorithm>
+
 #include <bit>
 #include <string>
 
@@ -64,6 +66,20 @@ TEST(ValueText, ShowsWordsAsTheirKind) {
     EXPECT_EQ(value_text(0x1f, ValueKind::hex), "1f");
     EXPECT_EQ(value_text(0xffffffff, ValueKind::dec), "-1");
     EXPECT_EQ(value_text(std::bit_cast<u32>(4.0f / 3), ValueKind::flt), "1.33333");
+}
+
+// The widths text fields are made with: no word prints longer, and the longest words reach them.
+TEST(ValueText, NoWordPrintsWiderThanItsKindsWidth) {
+    const ValueKind kinds[] = {ValueKind::hex, ValueKind::dec, ValueKind::flt};
+    for (ValueKind kind : kinds) {
+        std::size_t widest = 0;
+        // Every sign and exponent: the top 12 bits in all their values, with low bits that make
+        // the most digits.
+        for (u32 top = 0; top < 0x1000; ++top)
+            for (u32 low : {0u, 0xfffffu, 0x12345u, 0xaaaaau})
+                widest = std::max(widest, value_text(top << 20 | low, kind).size());
+        EXPECT_EQ(widest, std::size_t(value_text_width(kind))) << int(kind);
+    }
 }
 
 TEST(Kinds, EveryFieldLiesInItsRecordAndNamesAreUnique) {

@@ -1,6 +1,8 @@
 #include "tests/tools/tool_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +60,43 @@ ToolResult run_tool(const std::string &program, const std::vector<std::string> &
     r.out = slurp_text(out_path);
     r.err = slurp_text(err_path);
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    return r;
+}
+
+ToolResult run_tool_unprivileged(const std::string &program, const std::vector<std::string> &args) {
+    if (geteuid() != 0)
+        return run_tool(program, args);
+    ScratchDir io;
+    chmod(io.dir().c_str(), 0777);
+    const std::string out_path = io.path("out"), err_path = io.path("err");
+    const std::string exe = std::string(TOOLS_BIN) + "/" + program;
+    std::vector<char *> argv{const_cast<char *>(exe.c_str())};
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(126);
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0 || access(exe.c_str(), X_OK) != 0)
+            _exit(125);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    ToolResult r;
+    r.out = slurp_text(out_path);
+    r.err = slurp_text(err_path);
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    if (r.status == 125) {
+        r.status = kNotRunUnprivileged;
+        r.err = "the test cannot give up its right to override permissions here (no user nobody, or the "
+                "build folder is closed to it)";
+    }
     return r;
 }
 

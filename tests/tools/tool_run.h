@@ -17,6 +17,11 @@ struct ToolResult {
 
 // Runs TOOLS_BIN/program with args (no shell involved).
 ToolResult run_tool(const std::string &program, const std::vector<std::string> &args);
+// The same as a user without the right to override permissions: when the test runs as root the
+// program runs as the unprivileged user nobody, so a permission means the same either way. The
+// status is kNotRunUnprivileged (and err says why) when that cannot be done here.
+constexpr int kNotRunUnprivileged = -2;
+ToolResult run_tool_unprivileged(const std::string &program, const std::vector<std::string> &args);
 
 // A fresh folder under /tmp, removed with its contents at the end of its scope.
 class ScratchDir : public sb::TempDir {

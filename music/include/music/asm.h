@@ -35,9 +35,17 @@ struct Assembled {
 Assembled assemble(std::string_view source, const std::string &file);
 
 // Source text that assembles to exactly the given block (for blocks laid out as assemble lays
-// them out; other layouts give equivalent data). `file` names the binary in error messages.
-std::string disassemble(std::span<const std::uint8_t> block, BlockKind kind, const std::string &file);
-// Song or effect bank, judged from the header: a song's three track tables follow its header.
+// them out; other layouts give equivalent data). `file` names the binary in error and warning
+// messages; `warnings`, when given, receives what the block holds that will not play as it
+// should ("FILE: ends inside .track 2 ...": a block cut short inside a sequence).
+std::string disassemble(std::span<const std::uint8_t> block, BlockKind kind, const std::string &file,
+                        std::vector<std::string> *warnings = nullptr);
+// Whether a block is a song by the format's own rules, wherever its tables lie: words 1 to 3
+// non-zero, the track table within the first 1024 bytes, the three tables of N words inside the
+// block, and every non-zero offset of a track inside it.
+bool isSongBlock(std::span<const std::uint8_t> block);
+// Song or effect bank: a song by the rules above, unless another producer's layout reads as an
+// effect bank too.
 BlockKind guessKind(std::span<const std::uint8_t> block);
 
 // The one- or two-byte count encoding.

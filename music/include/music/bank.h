@@ -8,6 +8,7 @@
 #include "music/asm.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,13 @@ struct BankFiles {
     Bytes samples;
 };
 
+// Receives warnings about inputs that are used although they are damaged (a truncated WAV file).
+using Warn = std::function<void(const std::string &)>;
+
 // Reads the manifest and every WAV file it lists (mixed down to mono, any rate and sample width).
-std::vector<BankWave> readManifest(const std::string &text, const std::string &manifestPath);
+// A WAV file larger than the console's memory is refused before it is read.
+std::vector<BankWave> readManifest(const std::string &text, const std::string &manifestPath,
+                                   const Warn &warn = {});
 // Lays out the pointer bank (header, tuning, fine-tune and wave tables, wave and loop records,
 // codebooks) and the sample data block.
 BankFiles buildBank(const std::vector<BankWave> &waves);

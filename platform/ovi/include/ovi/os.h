@@ -13,8 +13,11 @@ namespace ovi {
 // Number of osWritebackDCacheAll calls since the last consoleReset.
 u32 cacheWritebacks();
 
+// The console's memory: no block the game loads can be larger.
+constexpr u32 kConsoleMemoryBytes = 8u << 20;
+
 struct ConsoleSetup {
-    u32 memoryBytes = 8u << 20; // console memory size
+    u32 memoryBytes = kConsoleMemoryBytes; // console memory size
     u32 heapBytes = 1u << 20;   // audio heap at the start of memory; the data area follows it
     u32 tvType = 1;             // value of osTvType
 };
