@@ -8,6 +8,18 @@ VkNode::VkNode(const char *name, const char *label) : VkComponent(name), _label(
 
 VkNode::~VkNode() = default;
 
+namespace {
+
+// A line break starts a new line only in a generated string; a text of one line is made the
+// cheaper way (thousands of nodes are built at an Open).
+XmString textOf(const std::string &text) {
+    if (text.find('\n') == std::string::npos)
+        return XmStringCreateLocalized(const_cast<char *>(text.c_str()));
+    return XmStringGenerate(const_cast<char *>(text.c_str()), nullptr, XmCHARSET_TEXT, nullptr);
+}
+
+} // namespace
+
 std::string VkNode::shownText() const {
     if (!_collapsed || _hidden == 0)
         return _label;
@@ -21,7 +33,7 @@ void VkNode::showText() {
     XtVaGetValues(_baseWidget, XmNlabelType, &type, nullptr);
     if (type != XmSTRING)
         return;
-    XmString text = XmStringGenerate(const_cast<char *>(shownText().c_str()), nullptr, XmCHARSET_TEXT, nullptr);
+    XmString text = textOf(shownText());
     XtVaSetValues(_baseWidget, XmNlabelString, text, nullptr);
     XmStringFree(text);
 }
@@ -29,8 +41,7 @@ void VkNode::showText() {
 void VkNode::build(Widget parent) {
     if (_baseWidget || !parent)
         return;
-    // Generated rather than made from a locale string: a line break in the text starts a new line.
-    XmString text = XmStringGenerate(const_cast<char *>(shownText().c_str()), nullptr, XmCHARSET_TEXT, nullptr);
+    XmString text = textOf(shownText());
     Arg args[4];
     Cardinal n = 0;
     XtSetArg(args[n], XmNlabelString, text), ++n;
