@@ -99,14 +99,14 @@ int main(int argc, char **argv) {
     VkNode *object = graph->find("obj_0");
     if (!object)
         return fail("no obj_0 in the scene");
-    window->selectNode(object);
+    window->selectNode(object->name());
     settle();
     if (object->collapsed())
         window->toggleCollapsed(object);
     VkNode *part = graph->find("part_0"), *mat = graph->find("mat_0");
     if (!part || !mat || !part->baseWidget() || !mat->baseWidget())
         return fail("part_0 and mat_0 are not shown once obj_0 is expanded");
-    window->selectNode(part);
+    window->selectNode(part->name());
     settle();
     auto *toggle = dynamic_cast<VkMenuToggle *>(window->menu()->findNamedItem("Edit Mode"));
     if (toggle)

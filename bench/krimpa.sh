@@ -66,20 +66,28 @@ cpu_time() {
     { time "$@" >/dev/null 2>&1; } 2>&1 | tail -1 | awk '{ printf "%.3f\n", $1 + $2 }'
 }
 
+# Times the literal algorithm once and krimpa RUNS times on one file, as whole programs in processor
+# time, compares their outputs, prints both and sets `ratio` to the literal time over krimpa's.
+against_literal() {
+    local file=$1 literal_cpu default_cpu same
+    literal_cpu=$(cpu_time "$bin/krimpa_bench" literal "$file" "$work/literal.szp")
+    : >"$work/d.txt"
+    for _ in $(seq "$runs"); do
+        cpu_time "$bin/krimpa" "$file" >>"$work/d.txt"
+    done
+    default_cpu=$(median <"$work/d.txt")
+    same=$(cmp -s "$work/literal.szp" "${file%.*}.szp" && echo identical || echo DIFFERENT)
+    echo "literal algorithm: processor ${literal_cpu} s; krimpa: processor ${default_cpu} s (median of $runs); output $same"
+    ratio=$(awk -v l="$literal_cpu" -v d="$default_cpu" 'BEGIN { printf "%.0f", l / d }')
+    rm -f "$work/literal.szp" "${file%.*}.szp"
+}
+
 echo
 echo "== 4. default mode against the literal algorithm, 24 MiB mixed file, whole programs"
 big="$work/mixed24.bin"
-literal_cpu=$(cpu_time "$bin/krimpa_bench" literal "$big" "$work/literal.szp")
-: >"$work/d.txt"
-for _ in $(seq "$runs"); do
-    cpu_time "$bin/krimpa" "$big" >>"$work/d.txt"
-done
-default_cpu=$(median <"$work/d.txt")
-same=$(cmp -s "$work/literal.szp" "$work/mixed24.szp" && echo identical || echo DIFFERENT)
-echo "literal algorithm: processor ${literal_cpu} s; krimpa: processor ${default_cpu} s (median of $runs); output $same"
-awk -v l="$literal_cpu" -v d="$default_cpu" \
-    'BEGIN { printf "default mode speed over the literal algorithm: %.0fx (bar: at least 50x)\n", l / d }'
-rm -f "$big" "$work/literal.szp" "$work/mixed24.szp"
+against_literal "$big"
+echo "default mode speed over the literal algorithm: ${ratio}x (bar: at least 50x)"
+rm -f "$big"
 
 echo
 echo "== 5. krimpa and gzip -6 on the whole corpus ($runs runs, alternating)"
@@ -108,15 +116,6 @@ worst_best=$(awk '/^worst:/ { print $7 }' "$work/classes.txt")
 
 echo
 echo "== 7. default mode against the literal algorithm on the compressible mix, whole programs"
-mix="$work/classes/mix_compressible.bin"
-literal_cpu=$(cpu_time "$bin/krimpa_bench" literal "$mix" "$work/literal.szp")
-: >"$work/d.txt"
-for _ in $(seq "$runs"); do
-    cpu_time "$bin/krimpa" "$mix" >>"$work/d.txt"
-done
-default_cpu=$(median <"$work/d.txt")
-same=$(cmp -s "$work/literal.szp" "$work/classes/mix_compressible.szp" && echo identical || echo DIFFERENT)
-echo "literal algorithm: processor ${literal_cpu} s; krimpa: processor ${default_cpu} s (median of $runs); output $same"
-ratio=$(awk -v l="$literal_cpu" -v d="$default_cpu" 'BEGIN { printf "%.0f", l / d }')
+against_literal "$work/classes/mix_compressible.bin"
 echo "goals: default at least 20 MB/s on every class and 50 x literal on the mix; -best at least 2 MB/s on every class"
 echo "krimpa: default $worst_default MB/s worst class, $ratio x literal on the compressible mix; -best $worst_best MB/s worst class"

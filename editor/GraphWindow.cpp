@@ -2,6 +2,7 @@
 #include "editor/GraphWindow.h"
 
 #include "editor/tex_pixmap.h"
+#include "editor/view3d/View3DWindow.h"
 
 #include "platform/vk/SgGraph.h"
 #include "platform/vk/VkApp.h"
@@ -31,6 +32,8 @@ VkMenuDesc GraphWindow::fileMenuPane[] = {
     {ACTION, "Open", &forward<&GraphWindow::open>},
     {ACTION, "Save", &forward<&GraphWindow::save>},
     {ACTION, "Save As...", &forward<&GraphWindow::saveAs>},
+    {ACTION, "Import...", &forward<&GraphWindow::importModel>},
+    {ACTION, "Export...", &forward<&GraphWindow::exportModel>},
     {SEPARATOR, "separator"},
     {ACTION, "Quit", &forward<&GraphWindow::quitMenu>},
     {END, nullptr},
@@ -66,6 +69,7 @@ VkMenuDesc GraphWindow::viewMenuPane[] = {
     {ACTION, "Zoom Out", &forward<&GraphWindow::zoomOutMenu>},
     {ACTION, "Fit", &forward<&GraphWindow::fitMenu>},
     {ACTION, "Lay Out Again", &forward<&GraphWindow::layOutAgainMenu>},
+    {ACTION, "3D View", &forward<&GraphWindow::view3DMenu>},
     {END, nullptr},
 };
 VkMenuDesc GraphWindow::DLmenu[] = {
@@ -121,6 +125,7 @@ GraphWindow::GraphWindow(const char *name) : VkWindow(name) {
     make256table(theApplication->display(), c256);
     // Steps of tables edited before this window (another window, a test) are not this window's.
     forgetHistory();
+    start3DView();
 }
 
 GraphWindow::~GraphWindow() {

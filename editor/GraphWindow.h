@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class TavoVkNode;
 class VkComponent;
 class VkPrefDialog;
 class VkPrefItem;
+class View3DWindow;
 
 class GraphWindow : public VkWindow {
 public:
@@ -41,6 +43,9 @@ public:
     void open(Widget w, XtPointer callData);
     void save(Widget w, XtPointer callData);
     void saveAs(Widget w, XtPointer callData);
+    // File > Import... and Export... (GraphWindow_model.cpp): models through tools/model.
+    void importModel(Widget w, XtPointer callData);
+    void exportModel(Widget w, XtPointer callData);
     void newGraph();
     void edit(Widget w, XtPointer callData);
     void print(Widget w, XtPointer callData);
@@ -112,6 +117,15 @@ public:
     bool okToDiscard();
     void handleWmDeleteMessage() override;
 
+    // The 3-D view (GraphWindow_view3d.cpp): opened by View > "3D View" or, at start, by the
+    // show3DView resource; false (after a warning naming the reason) where the screen cannot
+    // show it. It highlights the node selected in the graph and selects the node of an object
+    // clicked in it; tell3DView passes on every change of the tables.
+    bool open3DView();
+    View3DWindow *view3D() const { return _view3d.get(); }
+    void selectNode(const std::string &name);
+    const std::string &selectedNode() const { return _selectedNode; }
+
     static Boolean qDisplayTexImg() { return _displayTexImg; }
     // Whether nodes show their record's name on a second line (View > "Show Record Names").
     static bool qShowRecordNames() { return _showRecordNames; }
@@ -146,10 +160,13 @@ public:
 
     // The workspace (GraphWindow_view.cpp, GraphWindow_find.cpp): the selected node, finding
     // nodes, collapsing subtrees, zoom, and the side panel that shows the selected record.
-    TavoVkNode *selectedNode() const;
-    // Selects `node` (null: none), expanding what hides it, scrolls it into view and shows its
-    // record in the side panel.
-    void selectNode(VkNode *node);
+    // The selected node (selectedNode()) as a node of the graph, or null.
+    TavoVkNode *selectedTavoNode() const;
+    // Selects `node` (null: none) as selectNode() does.
+    void selectAndShow(VkNode *node);
+    // The graph's side of a selection: expands what hides `node`, frames it, scrolls it into view
+    // and shows its record in the side panel (null: none selected).
+    void showSelection(VkNode *node);
     // Finds the next node after the selected one (or from the first) whose node name or record
     // name contains `text`, case-folded; selects it and returns it, or null (the find box then
     // says "no match").
@@ -197,7 +214,6 @@ private:
     void selectChildMenu(Widget, XtPointer);
     void selectPreviousMenu(Widget, XtPointer);
     void selectNextMenu(Widget, XtPointer);
-    void nodeSelected(Widget, XtPointer callData);
     // True when `callData` comes from the key `key` (an X key name, or " ") typed while the find
     // box has the keyboard; the key has then done in the box what it does in a text field.
     bool typedInFindBox(XtPointer callData, const char *key);
@@ -206,6 +222,10 @@ private:
     void setToggle(const char *item, bool on);
     // The showRecordNames resource (class ShowRecordNames), True unless set otherwise.
     bool showRecordNamesResource() const;
+    void view3DMenu(Widget, XtPointer);
+    void nodeSelected(Widget, XtPointer callData);
+    void start3DView();
+    void tell3DView(bool newScene);
 
     void setTextureToggle(bool on);
     // The displayTexImg resource (class DisplayTexImg): the toggle's state at start.
@@ -258,6 +278,9 @@ private:
     std::map<const VkPrefDialog *, unsigned> _dialogScene;
     std::map<const VkPrefDialog *, std::string> _dialogNode; // the node each dialog was opened on
     std::set<std::string> _loadersStarted; // board loaders started by this window, not yet stopped
+
+    std::unique_ptr<View3DWindow> _view3d;
+    std::string _selectedNode;
 
     static Boolean _displayTexImg;
     static bool _showRecordNames;

@@ -32,14 +32,14 @@ VkNode *GraphWindow::findNode(const std::string &text) {
     const std::vector<VkNode *> &nodes = _graph->nodes();
     // From the node after the selected one, round to it: F3 walks through every match in turn.
     size_t start = 0;
-    if (TavoVkNode *selected = selectedNode()) {
+    if (TavoVkNode *selected = selectedTavoNode()) {
         auto it = std::find(nodes.begin(), nodes.end(), selected);
         start = it == nodes.end() ? 0 : static_cast<size_t>(it - nodes.begin()) + 1;
     }
     for (size_t k = 0; k < nodes.size(); ++k) {
         VkNode *node = nodes[(start + k) % nodes.size()];
         if (matches(node, needle)) {
-            selectNode(node);
+            selectAndShow(node);
             return node;
         }
     }

@@ -76,8 +76,10 @@ void GraphWindow::endStep(bool done) {
         history::abandon();
         return;
     }
-    if (history::commit())
+    if (history::commit()) {
         updateTitle();
+        tell3DView(false);
+    }
 }
 
 void GraphWindow::syncArcs(const std::vector<history::Arc> &arcs) {
@@ -109,6 +111,7 @@ void GraphWindow::undoMenu(Widget, XtPointer) {
     std::printf("Undo.\n");
     syncArcs(arcs);
     updateTitle();
+    tell3DView(false);
 }
 
 void GraphWindow::redoMenu(Widget, XtPointer) {
@@ -118,6 +121,7 @@ void GraphWindow::redoMenu(Widget, XtPointer) {
     std::printf("Redo.\n");
     syncArcs(arcs);
     updateTitle();
+    tell3DView(false);
 }
 
 bool GraphWindow::unsavedChanges() const {
@@ -132,6 +136,7 @@ void GraphWindow::markSaved() {
 void GraphWindow::forgetHistory() {
     history::clear();
     markSaved();
+    tell3DView(true);
 }
 
 // Undo and Redo are greyed out when there is nothing to undo or redo, and say what they would do.

@@ -117,17 +117,15 @@ void GraphWindow::layOutAgainMenu(Widget, XtPointer) {
 
 // ---- the selected node and the keys that move it
 
-TavoVkNode *GraphWindow::selectedNode() const {
-    Widget w = SgGraphGetSelectedNode(_graph->graphWidget());
-    if (!w)
-        return nullptr;
-    XtPointer data = nullptr;
-    XtVaGetValues(w, XmNuserData, &data, nullptr);
-    return dynamic_cast<TavoVkNode *>(static_cast<VkNode *>(data));
+TavoVkNode *GraphWindow::selectedTavoNode() const {
+    return dynamic_cast<TavoVkNode *>(_graph->find(selectedNode().c_str()));
 }
 
-void GraphWindow::selectNode(VkNode *node) {
-    Widget gw = _graph->graphWidget();
+void GraphWindow::selectAndShow(VkNode *node) {
+    selectNode(node ? std::string(node->name()) : std::string());
+}
+
+void GraphWindow::showSelection(VkNode *node) {
     if (node && !node->visible()) {
         // Expand every collapsed node above it, nearest first, until it shows.
         std::vector<VkNode *> path{node};
@@ -141,13 +139,9 @@ void GraphWindow::selectNode(VkNode *node) {
             }
     }
     Widget w = node ? node->baseWidget() : nullptr;
-    SgGraphSelectNode(gw, w);
+    SgGraphSelectNode(_graph->graphWidget(), w);
     if (w && XtIsManaged(w))
         XmScrollVisible(_graph->baseWidget(), w, 40, 40);
-    updatePanel();
-}
-
-void GraphWindow::nodeSelected(Widget, XtPointer) {
     updatePanel();
 }
 
@@ -197,48 +191,48 @@ bool GraphWindow::typedInFindBox(XtPointer callData, const char *key) {
 void GraphWindow::selectParentMenu(Widget, XtPointer callData) {
     if (typedInFindBox(callData, "Up"))
         return;
-    TavoVkNode *node = selectedNode();
+    TavoVkNode *node = selectedTavoNode();
     std::vector<VkNode *> parents = node ? shownOnly(node->parents()) : std::vector<VkNode *>{};
     if (!parents.empty())
-        selectNode(parents.front());
+        selectAndShow(parents.front());
 }
 
 void GraphWindow::selectChildMenu(Widget, XtPointer callData) {
     if (typedInFindBox(callData, "Down"))
         return;
-    TavoVkNode *node = selectedNode();
+    TavoVkNode *node = selectedTavoNode();
     if (!node) {
         // The keyboard starts at the first node without parents.
         for (VkNode *n : _graph->nodes())
             if (n->nParents() == 0 && n->baseWidget()) {
-                selectNode(n);
+                selectAndShow(n);
                 return;
             }
         return;
     }
     std::vector<VkNode *> children = shownOnly(node->children());
     if (!children.empty())
-        selectNode(children.front());
+        selectAndShow(children.front());
 }
 
 void GraphWindow::selectPreviousMenu(Widget, XtPointer callData) {
     if (typedInFindBox(callData, "Left"))
         return;
-    TavoVkNode *node = selectedNode();
+    TavoVkNode *node = selectedTavoNode();
     std::vector<VkNode *> parents = node ? shownOnly(node->parents()) : std::vector<VkNode *>{};
     if (!parents.empty())
         if (VkNode *n = neighbour(shownOnly(parents.front()->children()), node, -1))
-            selectNode(n);
+            selectAndShow(n);
 }
 
 void GraphWindow::selectNextMenu(Widget, XtPointer callData) {
     if (typedInFindBox(callData, "Right"))
         return;
-    TavoVkNode *node = selectedNode();
+    TavoVkNode *node = selectedTavoNode();
     std::vector<VkNode *> parents = node ? shownOnly(node->parents()) : std::vector<VkNode *>{};
     if (!parents.empty())
         if (VkNode *n = neighbour(shownOnly(parents.front()->children()), node, 1))
-            selectNode(n);
+            selectAndShow(n);
 }
 
 void GraphWindow::openSelectedMenu(Widget w, XtPointer callData) {
@@ -247,7 +241,7 @@ void GraphWindow::openSelectedMenu(Widget w, XtPointer callData) {
         findNextMenu(w, callData);
         return;
     }
-    if (TavoVkNode *node = selectedNode())
+    if (TavoVkNode *node = selectedTavoNode())
         openNodeDialog(node->name(), node->label());
 }
 
@@ -265,7 +259,7 @@ void GraphWindow::toggleCollapsed(VkNode *node) {
 void GraphWindow::collapseMenu(Widget, XtPointer callData) {
     if (typedInFindBox(callData, " "))
         return;
-    toggleCollapsed(selectedNode());
+    toggleCollapsed(selectedTavoNode());
 }
 
 // ---- zoom
@@ -348,12 +342,11 @@ void GraphWindow::buildWorkspace() {
                   XmNbottomAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, panel,
                   nullptr);
     XtManageChild(_graph->baseWidget());
-    XtAddCallback(_graph->graphWidget(), SgNselectionCallback, &forward<&GraphWindow::nodeSelected>, this);
     updatePanel();
 }
 
 std::string GraphWindow::panelText() const {
-    TavoVkNode *node = selectedNode();
+    TavoVkNode *node = selectedTavoNode();
     if (!node)
         return "No node selected.";
     std::string text = node->name();
@@ -387,5 +380,5 @@ void GraphWindow::updatePanel() {
     // From the top: the node's name and its first fields first.
     XmTextSetInsertionPosition(_panelText, 0);
     XmTextSetTopCharacter(_panelText, 0);
-    XtSetSensitive(_panelEdit, selectedNode() != nullptr);
+    XtSetSensitive(_panelEdit, selectedTavoNode() != nullptr);
 }

@@ -1,123 +1,28 @@
-// Texture pictures without X: texel decoding, the colour cube's cells and the filling of its table.
+// Texture pictures without X: decoded texels as colour cells, and the filling of the cube's table.
 #include "editor/tex_picture.h"
+
+#include "tavo/scene3d/texels.h"
 
 #include <algorithm>
 #include <cassert>
 
 namespace {
 
-struct Rgb8 {
-    std::uint8_t r, g, b;
-};
-
-Rgb8 grey(unsigned level) {
-    auto v = static_cast<std::uint8_t>(level);
-    return {v, v, v};
-}
-
-// Widens an n-bit value to 8 bits so that the top value stays the top value (31 -> 255).
-std::uint8_t widen(unsigned value, unsigned bits) {
-    return static_cast<std::uint8_t>(value * 255 / ((1u << bits) - 1));
-}
-
-// Texel `i` of a stream of `bits`-bit big-endian texels, high nibble first for 4-bit texels. False
-// when the data ends before it.
-bool texelBits(const std::vector<std::uint8_t> &data, size_t i, unsigned bits, std::uint32_t &value) {
-    if (bits == 4) {
-        if (i / 2 >= data.size())
-            return false;
-        value = i % 2 == 0 ? data[i / 2] >> 4 : data[i / 2] & 0x0f;
-        return true;
+// A decoded picture as cells; texel rows run from the bottom of the picture up.
+std::optional<CellPicture> cellsOf(const std::optional<scene3d::RgbaImage> &image) {
+    if (!image)
+        return std::nullopt;
+    CellPicture picture;
+    picture.width = image->width;
+    picture.height = image->height;
+    picture.cells.resize(size_t(image->width) * image->height);
+    for (unsigned row = 0; row < image->height; ++row) {
+        const std::uint8_t *texel = &image->rgba[size_t(row) * image->width * 4];
+        std::uint8_t *line = &picture.cells[size_t(image->height - 1 - row) * image->width];
+        for (unsigned x = 0; x < image->width; ++x, texel += 4)
+            line[x] = colourCell(texel[0], texel[1], texel[2]);
     }
-    size_t bytes = bits / 8, at = i * bytes;
-    if (at + bytes > data.size())
-        return false;
-    value = 0;
-    for (size_t k = 0; k < bytes; ++k)
-        value = value << 8 | data[at + k];
-    return true;
-}
-
-// The colour of one texel value, for formats whose texels stand alone.
-using TexelColour = Rgb8 (*)(std::uint32_t value);
-
-Rgb8 rgba16(std::uint32_t v) {
-    return {widen(v >> 11 & 31, 5), widen(v >> 6 & 31, 5), widen(v >> 1 & 31, 5)};
-}
-Rgb8 rgba32(std::uint32_t v) {
-    return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
-            static_cast<std::uint8_t>(v >> 8)};
-}
-Rgb8 ia4(std::uint32_t v) { // three bits of intensity over one of alpha
-    return grey(widen(v >> 1, 3));
-}
-Rgb8 ia8(std::uint32_t v) { // four bits of intensity over four of alpha
-    return grey(widen(v >> 4, 4));
-}
-Rgb8 ia16(std::uint32_t v) { // a byte of intensity, then a byte of alpha
-    return grey(v >> 8);
-}
-// Intensity, and colour indices too: the file holds no palette, so an index shows as a grey ramp.
-Rgb8 level4(std::uint32_t v) {
-    return grey(widen(v, 4));
-}
-Rgb8 level8(std::uint32_t v) {
-    return grey(v);
-}
-
-std::uint8_t clampByte(int v) {
-    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
-}
-
-// YUV texels come in pairs sharing their colour: a 32-bit word U, Y0, V, Y1. BT.601 in integers
-// (coefficients times 1024).
-bool yuv16(const std::vector<std::uint8_t> &data, size_t i, Rgb8 &out) {
-    std::uint32_t pair;
-    if (!texelBits(data, i / 2, 32, pair))
-        return false;
-    int u = static_cast<int>(pair >> 24 & 0xff) - 128, v = static_cast<int>(pair >> 8 & 0xff) - 128;
-    int y = static_cast<int>(i % 2 == 0 ? pair >> 16 & 0xff : pair & 0xff);
-    out = {clampByte(y + (1436 * v) / 1024), clampByte(y - (352 * u + 731 * v) / 1024),
-           clampByte(y + (1815 * u) / 1024)};
-    return true;
-}
-
-// Texture formats (low byte of tex_type) and texel depths (bits 8-10).
-constexpr std::uint32_t FMT_I = 0, FMT_IA = 1, FMT_CI = 2, FMT_YUV = 3, FMT_RGB = 4, FMT_RGBA = 5;
-constexpr std::uint32_t DEPTH_4 = 0x000, DEPTH_8 = 0x100, DEPTH_16 = 0x200, DEPTH_32 = 0x400;
-
-struct TexelFormat {
-    std::uint32_t type;
-    unsigned bits;
-    TexelColour colour; // null: decoded by the format's own reader (YUV)
-};
-
-// The formats a picture can be made of. RGB is read with the RGBA layouts of its depth (its alpha
-// is ignored anyway).
-constexpr TexelFormat kFormats[] = {
-    {FMT_RGBA | DEPTH_16, 16, rgba16}, {FMT_RGBA | DEPTH_32, 32, rgba32}, {FMT_RGB | DEPTH_16, 16, rgba16},
-    {FMT_RGB | DEPTH_32, 32, rgba32},  {FMT_YUV | DEPTH_16, 16, nullptr}, {FMT_IA | DEPTH_4, 4, ia4},
-    {FMT_IA | DEPTH_8, 8, ia8},        {FMT_IA | DEPTH_16, 16, ia16},     {FMT_I | DEPTH_4, 4, level4},
-    {FMT_I | DEPTH_8, 8, level8},      {FMT_CI | DEPTH_4, 4, level4},     {FMT_CI | DEPTH_8, 8, level8},
-};
-
-const TexelFormat *formatOf(std::uint32_t texType) {
-    // Only the format byte and the depth bits say how texels are stored.
-    std::uint32_t type = texType & 0x7ff;
-    for (const TexelFormat &f : kFormats)
-        if (f.type == type)
-            return &f;
-    return nullptr;
-}
-
-bool readTexel(const TexelFormat &format, const std::vector<std::uint8_t> &data, size_t i, Rgb8 &out) {
-    if (!format.colour)
-        return yuv16(data, i, out);
-    std::uint32_t value;
-    if (!texelBits(data, i, format.bits, value))
-        return false;
-    out = format.colour(value);
-    return true;
+    return picture;
 }
 
 } // namespace
@@ -134,49 +39,11 @@ Colour16 colourOfCell(int cell) {
 
 std::optional<CellPicture> cellPicture(std::uint32_t texType, const std::vector<std::uint8_t> &data,
                                        unsigned width, unsigned height) {
-    const TexelFormat *format = formatOf(texType);
-    if (!format || data.empty() || width == 0 || height == 0 || width > kMaxPictureSide ||
-        height > kMaxPictureSide)
-        return std::nullopt;
-    CellPicture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.cells.assign(size_t(width) * height, 0);
-    // Texel rows run from the bottom of the picture up; stop at the first texel the data lacks,
-    // the rest keeps cell 0.
-    for (unsigned row = 0; row < height; ++row) {
-        std::uint8_t *line = &picture.cells[size_t(height - 1 - row) * width];
-        for (unsigned x = 0; x < width; ++x) {
-            Rgb8 c;
-            if (!readTexel(*format, data, size_t(row) * width + x, c))
-                return picture;
-            line[x] = colourCell(c.r, c.g, c.b);
-        }
-    }
-    return picture;
+    return cellsOf(scene3d::decode_texels(texType, data, width, height));
 }
 
 std::optional<CellPicture> texturePicture(const TavoTables &tables, std::uint32_t texIndex) {
-    if (texIndex >= tables.tex.size())
-        return std::nullopt;
-    const Tex_area &t = tables.tex[texIndex];
-    std::uint32_t image, width, height;
-    if (t.h.tex_anim == 0) {
-        const TexData_ANIM_OFF &d = t.texdata.anim_off;
-        image = d.tex_img_index;
-        width = d.tex_tile_width;
-        height = d.tex_tile_height;
-    } else {
-        const TexData_ANIM_ON &d = t.texdata.anim_on;
-        if (d.tex_tile_img_index.empty() || d.tex_tile_width.empty() || d.tex_tile_height.empty())
-            return std::nullopt;
-        image = d.tex_tile_img_index[0];
-        width = d.tex_tile_width[0];
-        height = d.tex_tile_height[0];
-    }
-    if (image >= tables.teximg.size())
-        return std::nullopt;
-    return cellPicture(t.h.tex_type, tables.teximg[image].TexImgData, width, height);
+    return cellsOf(scene3d::texture_image(tables, texIndex));
 }
 
 int scanRGB8space(int i, const int check[kColourCells]) {

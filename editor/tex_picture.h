@@ -3,6 +3,7 @@
 // The window code (tex_pixmap.h) turns cells into pixels and pixmaps.
 #pragma once
 
+#include "tavo/scene3d/texels.h"
 #include "tavo/tables.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ inline constexpr unsigned short c2to16[4] = {0x0000, 0x5555, 0xaaaa, 0xffff};
 
 // A picture side beyond this is not a texture anyone draws in a graph node, and would cost the
 // server hundreds of megabytes; such textures keep their text label.
-constexpr unsigned kMaxPictureSide = 4096;
+constexpr unsigned kMaxPictureSide = scene3d::kMaxTextureSide;
 
 // The cell of an 8-bit colour: the top three bits of red and green, the top two of blue.
 constexpr std::uint8_t colourCell(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -42,10 +43,9 @@ struct CellPicture {
     std::vector<std::uint8_t> cells;
 };
 
-// Texels of `texType` (format in the low byte, texel depth in bits 8-10) to a width by height
-// picture. The first texel row is the picture's bottom row. Texels the data does not hold are
-// filled with cell 0; nothing beyond `data` is read. No picture for a format the decoder does not
-// know, a side of 0 or beyond kMaxPictureSide, or data holding no texel at all.
+// Texels of `texType` to a width by height picture, decoded by scene3d::decode_texels (which says
+// what is decoded how); the first texel row is the picture's bottom row, texels the data lacks are
+// cell 0.
 std::optional<CellPicture> cellPicture(std::uint32_t texType, const std::vector<std::uint8_t> &data,
                                        unsigned width, unsigned height);
 

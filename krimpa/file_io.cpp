@@ -31,29 +31,37 @@ ReadStatus read_stream(FILE *file, std::uint64_t max_size, FileBytes &data) {
     return ReadStatus::ok;
 }
 
+using File = std::unique_ptr<FILE, int (*)(FILE *)>;
+
+// Opens an input for reading and tells what it is. A directory opens fine on some systems and
+// then reports a meaningless size, so it is refused here.
+ReadStatus open_input(const std::string &path, File &file, struct stat &st) {
+    file = File(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file)
+        return ReadStatus::open_error;
+    if (fstat(fileno(file.get()), &st) != 0 || S_ISDIR(st.st_mode))
+        return ReadStatus::read_error;
+    return ReadStatus::ok;
+}
+
 } // namespace
 
 ReadStatus read_head(const std::string &path, std::uint8_t *head, std::size_t size, std::size_t &got,
                      std::uint64_t &file_size) {
-    std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
-        return ReadStatus::open_error;
+    File file(nullptr, &std::fclose);
     struct stat st;
-    if (fstat(fileno(file.get()), &st) != 0 || S_ISDIR(st.st_mode))
-        return ReadStatus::read_error;
+    if (const ReadStatus status = open_input(path, file, st); status != ReadStatus::ok)
+        return status;
     file_size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : UINT64_MAX;
     got = std::fread(head, 1, size, file.get());
     return std::ferror(file.get()) ? ReadStatus::read_error : ReadStatus::ok;
 }
 
 ReadStatus read_whole_file(const std::string &path, std::uint64_t max_size, FileBytes &data) {
-    std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
-        return ReadStatus::open_error;
-    // A directory opens fine on some systems and then reports a meaningless size.
+    File file(nullptr, &std::fclose);
     struct stat st;
-    if (fstat(fileno(file.get()), &st) != 0 || S_ISDIR(st.st_mode))
-        return ReadStatus::read_error;
+    if (const ReadStatus status = open_input(path, file, st); status != ReadStatus::ok)
+        return status;
     if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
         return read_stream(file.get(), max_size, data);
     // tests/krimpa/test_cli.cpp "a device without a size": /dev/zero seeks to 0 and would give an

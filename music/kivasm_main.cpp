@@ -15,9 +15,8 @@ const char *kUsage = "usage: kivasm SOURCE -o OUTPUT\n"
                      "binary the sequencer plays; -d turns a binary back into source (standard output\n"
                      "unless -o is given). The source language is described in music/README.md.\n";
 
-int usage(const char *problem) {
-    std::fprintf(stderr, "kivasm: %s\n%s", problem, kUsage);
-    return 2;
+int usage(const std::string &problem) {
+    return cli::mistake("kivasm", problem, kUsage);
 }
 
 // A block whose kind was guessed and that does not read as an effect bank either is neither: say

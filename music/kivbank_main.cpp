@@ -16,8 +16,7 @@ const char *kUsage = "usage: kivbank MANIFEST -o BANK [-s SAMPLES]\n"
                      "with its extension replaced by .samples).\n";
 
 int usage(const std::string &problem) {
-    std::fprintf(stderr, "kivbank: %s\n%s", problem.c_str(), kUsage);
-    return 2;
+    return cli::mistake("kivbank", problem, kUsage);
 }
 
 std::string defaultSamples(const std::string &bank) {
@@ -57,9 +56,10 @@ int main(int argc, char **argv) {
     if (samples.empty())
         samples = defaultSamples(bank);
     try {
-        music::BankFiles files = music::buildBank(music::readManifest(
-            music::readText(manifest), manifest,
-            [](const std::string &text) { std::fprintf(stderr, "kivbank: %s\n", text.c_str()); }));
+        music::BankFiles files = music::buildBank(
+            music::readManifest(music::readText(manifest), manifest, [](const std::string &text) {
+                std::fprintf(stderr, "kivbank: %s\n", text.c_str());
+            }));
         // A bank read with another bank's samples plays noise: the two are replaced together or not at all.
         music::writeOutputFiles({{bank, files.bank}, {samples, files.samples}});
     } catch (const std::exception &e) {

@@ -23,14 +23,7 @@ const char *kUsage =
     "  --pcm              16-bit samples instead of 4-bit ADPCM\n";
 
 int usage(const std::string &problem) {
-    std::fprintf(stderr, "kivmidi: %s\n%s", problem.c_str(), kUsage);
-    return 2;
-}
-
-bool number(const std::string &text, double lo, double hi, double &out) {
-    char *end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && out >= lo && out <= hi;
+    return cli::mistake("kivmidi", problem, kUsage);
 }
 
 } // namespace
@@ -60,20 +53,20 @@ int main(int argc, char **argv) {
         } else if (a == "--sf2") {
             o.sf2 = v;
         } else if (a == "--tracks") {
-            if (!number(v, 1, music::kMaxSongTracks, n) || n != static_cast<int>(n))
+            if (!cli::number(v, 1, music::kMaxSongTracks, n) || n != static_cast<int>(n))
                 return usage("--tracks needs a number of tracks (1 to 256)");
             o.tracks = static_cast<int>(n);
         } else if (a == "--loop") {
             size_t dash = v.find('-', 1);
             double end = 0;
-            if (dash == std::string::npos || !number(v.substr(0, dash), 0, 1e9, n) ||
-                !number(v.substr(dash + 1), 0, 1e9, end) || end <= n)
+            if (dash == std::string::npos || !cli::number(v.substr(0, dash), 0, 1e9, n) ||
+                !cli::number(v.substr(dash + 1), 0, 1e9, end) || end <= n)
                 return usage("--loop needs START-END in beats, START before END (for example 4-20)");
             o.loop = true;
             o.loopStart = n;
             o.loopEnd = end;
         } else if (a == "--rate") {
-            if (!number(v, 4000, 96000, n) || n != static_cast<int>(n))
+            if (!cli::number(v, 4000, 96000, n) || n != static_cast<int>(n))
                 return usage("--rate needs a sample rate in Hz (4000 to 96000)");
             o.rate = static_cast<std::uint32_t>(n);
         } else if (a == "--kas") {

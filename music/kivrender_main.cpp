@@ -35,14 +35,7 @@ const char *kUsage =
     "  --no-mixer         run everything but the mixer (silent output; for measuring it)\n";
 
 int usage(const std::string &problem) {
-    std::fprintf(stderr, "kivrender: %s\n%s", problem.c_str(), kUsage);
-    return 2;
-}
-
-bool number(const std::string &text, double lo, double hi, double &out) {
-    char *end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && out >= lo && out <= hi;
+    return cli::mistake("kivrender", problem, kUsage);
 }
 
 } // namespace
@@ -78,19 +71,19 @@ int main(int argc, char **argv) {
         } else if (a == "--effects") {
             o.effects = v;
         } else if (a == "--effect") {
-            if (!number(v, 0, 32767, n) || n != static_cast<int>(n))
+            if (!cli::number(v, 0, 32767, n) || n != static_cast<int>(n))
                 return usage("--effect needs an effect number (0 to 32767)");
             o.effect = static_cast<int>(n);
         } else if (a == "--seconds") {
-            if (!number(v, 0, 86400, n))
+            if (!cli::number(v, 0, 86400, n))
                 return usage("--seconds needs a length in seconds (0 to 86400)");
             o.seconds = n;
         } else if (a == "--frames") {
-            if (!number(v, 0, 1e8, n) || n != static_cast<long>(n))
+            if (!cli::number(v, 0, 1e8, n) || n != static_cast<long>(n))
                 return usage("--frames needs a whole number of frames");
             o.frames = static_cast<long>(n);
         } else if (a == "--rate") {
-            if (!number(v, 8000, 192000, n) || n != static_cast<int>(n))
+            if (!cli::number(v, 8000, 192000, n) || n != static_cast<int>(n))
                 return usage("--rate needs a rate in Hz (8000 to 192000)");
             o.rate = static_cast<std::uint32_t>(n);
         } else if (a == "--tv") {
@@ -98,11 +91,11 @@ int main(int argc, char **argv) {
                 return usage("--tv needs pal or ntsc");
             o.pal = v == "pal";
         } else if (a == "--master") {
-            if (!number(v, 0, 32767, n) || n != static_cast<int>(n))
+            if (!cli::number(v, 0, 32767, n) || n != static_cast<int>(n))
                 return usage("--master needs a volume (0 to 32767)");
             o.master = static_cast<int>(n);
         } else if (a == "--channels") {
-            if (!number(v, 1, 64, n) || n != static_cast<int>(n))
+            if (!cli::number(v, 1, 64, n) || n != static_cast<int>(n))
                 return usage("--channels needs a number of channels (1 to 64)");
             o.channels = static_cast<int>(n);
         } else if (a == "--trace") {

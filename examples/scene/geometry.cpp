@@ -18,7 +18,8 @@ Mesh octahedronMesh() {
     Mesh m;
     m.xyz = {1, 0, 0, -1, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 1, 0, 0, -1};
     m.st = {0.5f, 0.5f, 0, 0.5f, 0.25f, 0, 0.25f, 1, 0.75f, 0.5f, 0.25f, 0.5f};
-    m.tris = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
+    // The upper half (around +Y) first, then the lower half.
+    m.tris = {{0, 2, 4}, {2, 1, 4}, {2, 0, 5}, {1, 2, 5}, {1, 3, 4}, {3, 0, 4}, {3, 1, 5}, {0, 3, 5}};
     return m;
 }
 
@@ -33,7 +34,7 @@ Mesh tetrahedronMesh() {
 Mesh quadMesh() {
     Mesh m;
     m.xyz = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
-    m.st = {0, 1, 1, 1, 1, 0, 0, 0};
+    m.st = {0, 0, 1, 0, 1, 1, 0, 1}; // t = 0 along the bottom edge: the picture's first texel row
     m.nv = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
     m.tris = {{0, 1, 2}, {0, 2, 3}};
     return m;
@@ -53,11 +54,11 @@ static std::vector<float> radialNormals(const std::vector<float> &xyz) {
 uint32_t addMesh(sb::SceneBuilder &b, const Mesh &mesh, uint32_t nameIndex, const float rgba[4]) {
     uint32_t vtx = b.addVertexGroup(nameIndex, mesh.xyz);
     uint32_t st = b.addStGroup(mesh.st);
-    b.addNormalGroup(true, mesh.nv.empty() ? radialNormals(mesh.xyz) : mesh.nv);
+    uint32_t nv = b.addNormalGroup(true, mesh.nv.empty() ? radialNormals(mesh.xyz) : mesh.nv);
     std::vector<float> colors;
     for (size_t v = 0; v < mesh.xyz.size() / 3; ++v)
         colors.insert(colors.end(), rgba, rgba + 4);
-    b.addColorGroup(true, colors);
+    uint32_t color = b.addColorGroup(true, colors);
 
     std::vector<sb::Triangle> tris;
     for (const auto &t : mesh.tris) {
@@ -66,5 +67,10 @@ uint32_t addMesh(sb::SceneBuilder &b, const Mesh &mesh, uint32_t nameIndex, cons
             tri.vtx[c] = tri.st[c] = tri.vtx_nv[c] = tri.vtx_color[c] = t[c];
         tris.push_back(tri);
     }
-    return b.addTriangleGroup(nameIndex, vtx, st, tris);
+    sb::TriangleRefs refs;
+    refs.vtx = sb::Reference::still(vtx);
+    refs.vtx_color = sb::Reference::still(color);
+    refs.vtx_nv = sb::Reference::still(nv);
+    refs.st = sb::Reference::still(st);
+    return b.addTriangleGroup(nameIndex, refs, tris);
 }

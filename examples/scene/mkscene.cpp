@@ -41,8 +41,9 @@ constexpr uint32_t kOpaSurf = 0x00d00000, kXluSurf = 0x00500000;
 constexpr uint32_t kBillboardObject = 2, kNullObject = 0;
 
 void addGeometry(sb::SceneBuilder &b) {
-    const float wood[4] = {0.55f, 0.35f, 0.2f, 1}, white[4] = {1, 1, 1, 1};
-    addMesh(b, cubeMesh(), b.addName("cube_mesh").index(), wood);
+    // Corner colours are white: the materials give the colours (docs/scene-geometry.md multiplies them).
+    const float white[4] = {1, 1, 1, 1};
+    addMesh(b, cubeMesh(), b.addName("cube_mesh").index(), white);
     addMesh(b, octahedronMesh(), b.addName("octahedron_mesh").index(), white);
     addMesh(b, tetrahedronMesh(), b.addName("tetrahedron_mesh").index(), white);
     addMesh(b, quadMesh(), b.addName("quad_mesh").index(), white);
@@ -138,8 +139,12 @@ void addMaterialsAndTextures(sb::SceneBuilder &b) {
 }
 
 void addAnimations(sb::SceneBuilder &b) {
+    // The table top: the unit cube flattened to a slab one unit above the floor.
     sb::Transform pose;
     pose.translate[1] = 1;
+    pose.scale[0] = 2;
+    pose.scale[1] = 0.15f;
+    pose.scale[2] = 1.25f;
     b.addAnimGroup(0).name("table_pose").frame(pose);
 
     auto spin = b.addAnimGroup(2).name("globe_spin").frameRate(8).loop(1);

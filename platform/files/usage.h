@@ -7,7 +7,9 @@
 #include "platform/files/version.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace cli {
 
@@ -21,6 +23,19 @@ inline bool asks_for_help(int argc, char **argv) {
 inline int usage(const char *text, bool asked) {
     std::fputs(text, asked ? stdout : stderr);
     return asked ? 0 : 2;
+}
+
+// After a wrong command line: "PROGRAM: PROBLEM" and the usage on standard error, status 2.
+inline int mistake(const char *program, const std::string &problem, const char *text) {
+    std::fprintf(stderr, "%s: %s\n%s", program, problem.c_str(), text);
+    return 2;
+}
+
+// A number written whole ("12", "0.5", "1e3") within [lo, hi]; false for anything else.
+inline bool number(const std::string &text, double lo, double hi, double &out) {
+    char *end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && out >= lo && out <= hi;
 }
 
 // True when the first argument asks for the version. Like --help it is taken only in first place.

@@ -97,10 +97,7 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0);
         settle();
     }
-    std::string selected() const {
-        TavoVkNode *n = window->selectedNode();
-        return n ? n->name() : "";
-    }
+    std::string selected() const { return window->selectedNode(); }
     // Every shown node's corner.
     std::map<std::string, std::pair<int, int>> places() const {
         std::map<std::string, std::pair<int, int>> all;

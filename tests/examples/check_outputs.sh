@@ -32,6 +32,7 @@ $bin/mkscene out
 $bin/gen_big_scene out 0.01
 $bin/tavodump $src/examples/scene.tavo out >/dev/null
 $bin/tavorewrite $src/examples/scene-plain.tavo out >/dev/null
+$bin/tavorender $src/examples/scene.tavo -o out --size 32x24
 $bin/kivasm $src/examples/music/first.kas -o out
 $bin/kivbank $music/demo.manifest -o out -s samples
 $bin/kivbank $music/demo.manifest -o bank -s out

@@ -43,8 +43,10 @@ tavocheck a b
 tavorewrite a
 tavolinks a b
 tavoedit a
+tavorender a
 mkscene a b
 gen_big_scene a 1 2
+gen_mesh_scene a 1 2
 kivasm a b
 kivbank a b
 kivrender --tv tv

@@ -105,28 +105,34 @@ protected:
     std::mt19937 rng{20261215};
 };
 
+// The fast matcher against the literal search at every position of g, both for the longest match
+// and for a search for longer matches only (from 3 to 2 + spread bytes), which agrees where the
+// match is long enough and finds nothing elsewhere.
+void expect_same_matches(const Generated &g, std::size_t spread) {
+    const Bytes &in = g.data;
+    FastMatcher fast(in.data(), in.size());
+    for (std::size_t p = 0; p < in.size(); p++) {
+        std::size_t ref_off, ref_len, off, len;
+        find_longest_match(in.data(), p, in.size(), ref_off, ref_len);
+        const std::size_t at_least = 3 + p % spread;
+        fast.find(p, off, len, at_least);
+        ASSERT_EQ(len, ref_len >= at_least ? ref_len : 0) << g.kind << " at " << p << " from " << at_least;
+        if (len > 0) {
+            ASSERT_EQ(off, ref_off) << g.kind << " at " << p << " from " << at_least;
+        }
+        fast.find(p, off, len);
+        ASSERT_EQ(len, ref_len) << g.kind << " size " << in.size() << " at " << p;
+        if (len > 0) {
+            ASSERT_EQ(off, ref_off) << g.kind << " size " << in.size() << " at " << p;
+        }
+    }
+}
+
 TEST_F(Property, SameMatchAtEveryPosition) {
     for (const auto &g : generate(rng)) {
-        const Bytes &in = g.data;
-        FastMatcher fast(in.data(), in.size());
-        for (std::size_t p = 0; p < in.size(); p++) {
-            std::size_t ref_off, ref_len, off, len;
-            find_longest_match(in.data(), p, in.size(), ref_off, ref_len);
-            // A search for longer matches only, at the same position, agrees where the match
-            // is long enough and finds nothing elsewhere.
-            const std::size_t at_least = 3 + p % 23;
-            fast.find(p, off, len, at_least);
-            ASSERT_EQ(len, ref_len >= at_least ? ref_len : 0)
-                << g.kind << " at " << p << " from " << at_least;
-            if (len > 0) {
-                ASSERT_EQ(off, ref_off) << g.kind << " at " << p << " from " << at_least;
-            }
-            fast.find(p, off, len);
-            ASSERT_EQ(len, ref_len) << g.kind << " size " << in.size() << " at " << p;
-            if (len > 0) {
-                ASSERT_EQ(off, ref_off) << g.kind << " size " << in.size() << " at " << p;
-            }
-        }
+        expect_same_matches(g, 23);
+        if (HasFatalFailure())
+            return;
     }
 }
 
@@ -230,24 +236,10 @@ std::vector<Generated> generate_runs(std::mt19937 &rng) {
 
 TEST_F(Property, RunsMatchLikeTheLiteralSearchAndParseOptimally) {
     for (const auto &g : generate_runs(rng)) {
+        expect_same_matches(g, 11);
+        if (HasFatalFailure())
+            return;
         const Bytes &in = g.data;
-        FastMatcher fast(in.data(), in.size());
-        for (std::size_t p = 0; p < in.size(); p++) {
-            std::size_t ref_off, ref_len, off, len;
-            find_longest_match(in.data(), p, in.size(), ref_off, ref_len);
-            const std::size_t at_least = 3 + p % 11;
-            fast.find(p, off, len, at_least);
-            ASSERT_EQ(len, ref_len >= at_least ? ref_len : 0)
-                << g.kind << " at " << p << " from " << at_least;
-            if (len > 0) {
-                ASSERT_EQ(off, ref_off) << g.kind << " at " << p << " from " << at_least;
-            }
-            fast.find(p, off, len);
-            ASSERT_EQ(len, ref_len) << g.kind << " at " << p;
-            if (len > 0) {
-                ASSERT_EQ(off, ref_off) << g.kind << " at " << p;
-            }
-        }
         ASSERT_EQ(serialize(compress_buffer(in.data(), in.size())),
                   serialize(compress_buffer_reference(in.data(), in.size())))
             << g.kind;

@@ -734,18 +734,25 @@ uint32_t SceneBuilder::addNormalGroup(bool perVertex, const std::vector<float> &
     return raw(ListKind::Vector).addGroup(tag, {size32(xyz.size() / 3)}, floatWords(xyz), perVertex ? 1 : 0);
 }
 
-// Group header: name, animation type (0, still), frame count, triangle count, then six
-// references (vertices, triangle colours, vertex colours, triangle normals, vertex normals,
-// texture coordinates), each a key count with its keys and group indices.
 uint32_t SceneBuilder::addTriangleGroup(uint32_t nameIndex, uint32_t vtxGroup, uint32_t stGroup,
                                         const std::vector<Triangle> &triangles) {
-    Words header = {nameIndex, 0, 1, size32(triangles.size())};
-    for (uint32_t group : {vtxGroup, kNone, kNone, kNone, kNone, stGroup}) {
-        if (group == kNone) {
-            header.push_back(0);
-            continue;
-        }
-        header.insert(header.end(), {1, 0, group});
+    TriangleRefs refs;
+    refs.vtx = Reference::still(vtxGroup);
+    refs.st = Reference::still(stGroup);
+    return addTriangleGroup(nameIndex, refs, triangles);
+}
+
+// Group header: name, animation type, frame count, triangle count, then six references (vertices,
+// triangle colours, vertex colours, triangle normals, vertex normals, texture coordinates), each a
+// key count with its keys and then its group indices.
+uint32_t SceneBuilder::addTriangleGroup(uint32_t nameIndex, const TriangleRefs &refs,
+                                        const std::vector<Triangle> &triangles) {
+    Words header = {nameIndex, refs.anim_type, refs.frame_num, size32(triangles.size())};
+    for (const Reference *r :
+         {&refs.vtx, &refs.tri_color, &refs.vtx_color, &refs.tri_nv, &refs.vtx_nv, &refs.st}) {
+        header.push_back(size32(r->keys.size()));
+        header.insert(header.end(), r->keys.begin(), r->keys.end());
+        header.insert(header.end(), r->groups.begin(), r->groups.end());
     }
     Words body;
     body.reserve(19 * triangles.size());

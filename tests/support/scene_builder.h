@@ -398,6 +398,19 @@ struct Triangle {
     uint32_t tri_color = kNone;
 };
 
+// A reference record of a triangle group: the group picked at each key frame (one key: a still
+// group; none: the triangle group has no such values). docs/scene-geometry.md says how they are read.
+struct Reference {
+    Words keys, groups;
+    static Reference still(uint32_t group) { return group == kNone ? Reference{} : Reference{{0}, {group}}; }
+};
+
+// The six references of a triangle group, in file order, with its animation words.
+struct TriangleRefs {
+    Reference vtx, tri_color, vtx_color, tri_nv, vtx_nv, st;
+    uint32_t anim_type = 0, frame_num = 1;
+};
+
 // A record as the builder keeps it: its fixed words (computed ones refreshed by build()), its
 // arrays, records, trailing bytes and blocks, and the words a test forced.
 struct Record {
@@ -646,7 +659,10 @@ public:
     uint32_t addStGroup(const std::vector<float> &st);
     uint32_t addColorGroup(bool perVertex, const std::vector<float> &rgba);
     uint32_t addNormalGroup(bool perVertex, const std::vector<float> &xyz);
+    // A triangle group referencing still vertex and texture-coordinate groups only.
     uint32_t addTriangleGroup(uint32_t nameIndex, uint32_t vtxGroup, uint32_t stGroup,
+                              const std::vector<Triangle> &triangles);
+    uint32_t addTriangleGroup(uint32_t nameIndex, const TriangleRefs &refs,
                               const std::vector<Triangle> &triangles);
 
     uint32_t count(ListKind kind) const;

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <sys/stat.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +20,26 @@ namespace {
 std::string slurp_text(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The program's argument vector: its path, then the arguments, then the null end.
+std::vector<char *> argv_of(const std::string &exe, const std::vector<std::string> &args) {
+    std::vector<char *> argv{const_cast<char *>(exe.c_str())};
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Waits for the program and gathers what it wrote into the two files and how it ended.
+ToolResult wait_for(pid_t pid, const std::string &out_path, const std::string &err_path) {
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    ToolResult r;
+    r.out = slurp_text(out_path);
+    r.err = slurp_text(err_path);
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    return r;
 }
 
 } // namespace
@@ -45,21 +65,13 @@ ToolResult run_tool(const std::string &program, const std::vector<std::string> &
     posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const std::string exe = std::string(TOOLS_BIN) + "/" + program;
-    std::vector<char *> argv{const_cast<char *>(exe.c_str())};
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char *> argv = argv_of(exe, args);
     pid_t pid;
     int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         throw std::runtime_error("cannot start " + exe);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    ToolResult r;
-    r.out = slurp_text(out_path);
-    r.err = slurp_text(err_path);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    ToolResult r = wait_for(pid, out_path, err_path);
     return r;
 }
 
@@ -70,10 +82,7 @@ ToolResult run_tool_unprivileged(const std::string &program, const std::vector<s
     chmod(io.dir().c_str(), 0777);
     const std::string out_path = io.path("out"), err_path = io.path("err");
     const std::string exe = std::string(TOOLS_BIN) + "/" + program;
-    std::vector<char *> argv{const_cast<char *>(exe.c_str())};
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char *> argv = argv_of(exe, args);
     const pid_t pid = fork();
     if (pid == 0) {
         const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -81,17 +90,13 @@ ToolResult run_tool_unprivileged(const std::string &program, const std::vector<s
         const int in = open("/dev/null", O_RDONLY);
         if (out < 0 || err < 0 || in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(126);
-        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0 || access(exe.c_str(), X_OK) != 0)
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0 ||
+            access(exe.c_str(), X_OK) != 0)
             _exit(125);
         execv(exe.c_str(), argv.data());
         _exit(127);
     }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    ToolResult r;
-    r.out = slurp_text(out_path);
-    r.err = slurp_text(err_path);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    ToolResult r = wait_for(pid, out_path, err_path);
     if (r.status == 125) {
         r.status = kNotRunUnprivileged;
         r.err = "the test cannot give up its right to override permissions here (no user nobody, or the "
