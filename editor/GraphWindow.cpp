@@ -22,6 +22,11 @@ static constexpr char newArcTrace[] = "In newArcCallback";
 static constexpr char defaultActionTrace[] = "In defaultActionCallback";
 unsigned char GraphWindow::c256[256];
 
+XrmOptionDescRec GraphWindow::options[] = {
+    {const_cast<char *>("-quiet"), const_cast<char *>(".trace"), XrmoptionNoArg, const_cast<char *>("False")},
+};
+const int GraphWindow::numOptions = XtNumber(GraphWindow::options);
+
 VkMenuDesc GraphWindow::fileMenuPane[] = {
     {ACTION, "New", &forward<&GraphWindow::newMenu>},
     {ACTION, "Open", &forward<&GraphWindow::open>},
@@ -33,17 +38,37 @@ VkMenuDesc GraphWindow::fileMenuPane[] = {
     {ACTION, "Quit", &forward<&GraphWindow::quitMenu>},
     {END, nullptr},
 };
+VkMenuDesc GraphWindow::selectMenu[] = {
+    {ACTION, "Parent", &forward<&GraphWindow::selectParentMenu>},
+    {ACTION, "Child", &forward<&GraphWindow::selectChildMenu>},
+    {ACTION, "Previous Sibling", &forward<&GraphWindow::selectPreviousMenu>},
+    {ACTION, "Next Sibling", &forward<&GraphWindow::selectNextMenu>},
+    {END, nullptr},
+};
 VkMenuDesc GraphWindow::editMenuPane[] = {
     {TOGGLE, "Edit Mode", &forward<&GraphWindow::edit>},
     {ACTION, "Delete Link", &forward<&GraphWindow::deleteLinkMenu>},
     {SEPARATOR, "undoSeparator"},
     {ACTION, "Undo", &forward<&GraphWindow::undoMenu>},
     {ACTION, "Redo", &forward<&GraphWindow::redoMenu>},
+    {SEPARATOR, "findSeparator"},
+    {ACTION, "Find...", &forward<&GraphWindow::findMenu>},
+    {ACTION, "Find Next", &forward<&GraphWindow::findNextMenu>},
+    {SEPARATOR, "nodeSeparator"},
+    {ACTION, "Open Node Dialog", &forward<&GraphWindow::openSelectedMenu>},
+    {ACTION, "Collapse or Expand", &forward<&GraphWindow::collapseMenu>},
+    {SUBMENU, "Select", nullptr, GraphWindow::selectMenu},
     {END, nullptr},
 };
 VkMenuDesc GraphWindow::viewMenuPane[] = {
     {ACTION, "Default", &forward<&GraphWindow::setDefaultMenu>},
     {TOGGLE, "Display Texture Image", &forward<&GraphWindow::displayTexImgMenu>},
+    {TOGGLE, "Show Record Names", &forward<&GraphWindow::showRecordNamesMenu>},
+    {SEPARATOR, "zoomSeparator"},
+    {ACTION, "Zoom In", &forward<&GraphWindow::zoomInMenu>},
+    {ACTION, "Zoom Out", &forward<&GraphWindow::zoomOutMenu>},
+    {ACTION, "Fit", &forward<&GraphWindow::fitMenu>},
+    {ACTION, "Lay Out Again", &forward<&GraphWindow::layOutAgainMenu>},
     {ACTION, "3D View", &forward<&GraphWindow::view3DMenu>},
     {END, nullptr},
 };
@@ -62,13 +87,21 @@ VkMenuDesc GraphWindow::convertMenuPane[] = {
 };
 
 GraphWindow::GraphWindow(const char *name) : VkWindow(name) {
+    // Quiet: the trace lines spread through the operations (and the reader's dump, which Open
+    // skips) go nowhere; diagnostics stay on standard error.
+    _trace = traceResource();
+    if (!_trace) {
+        std::fflush(stdout);
+        if (!std::freopen("/dev/null", "w", stdout))
+            std::fprintf(stderr, "tavoeditor: cannot silence standard output\n");
+    }
     addMenuPane("File", fileMenuPane);
     addMenuPane("Edit", editMenuPane);
     addMenuPane("View", viewMenuPane);
     addMenuPane("Ovi tool", convertMenuPane);
     setAccelerators();
 
-    _graph = new VkGraph("graph", mainWindowWidget());
+    buildWorkspace();
     Widget gw = _graph->graphWidget();
     XtVaSetValues(gw, SgNautoLayout, True, SgNeditableArcs, False, SgNokToAdd, False, SgNarcWidth, 20,
                   SgNarcDirection, 1, nullptr);
@@ -79,13 +112,16 @@ GraphWindow::GraphWindow(const char *name) : VkWindow(name) {
 
     _graph->displayAll();
     _graph->doLayout();
-    addView(_graph);
+    addView(_workArea);
     // Room for a scene of some dozens of nodes; larger graphs scroll.
-    XtVaSetValues(shellWidget(), XmNwidth, 900, XmNheight, 700, nullptr);
+    XtVaSetValues(shellWidget(), XmNwidth, 1160, XmNheight, 700, nullptr);
 
     read_convert_options();
     _displayTexImg = displayTexImgResource();
     setTextureToggle(_displayTexImg);
+    _showRecordNames = showRecordNamesResource();
+
+    setToggle("Show Record Names", _showRecordNames);
     make256table(theApplication->display(), c256);
     // Steps of tables edited before this window (another window, a test) are not this window's.
     forgetHistory();

@@ -59,7 +59,8 @@ public:
     int tavosave(const char *path, TavoError *error = nullptr);
     void struct_graph(VkGraph *graph);
 
-    // Operations of link editing, the converter and the node dialogs; nothing yet.
+    // The graph widget's callbacks (link editing, GraphWindow_links.cpp; a node's dialog,
+    // GraphWindow_dialogs.cpp) and the Ovi tool menu's operations (ovi_tool.cpp).
     void newNode(Widget w, XtPointer callData);
     void newArc(Widget w, XtPointer callData);
     void arcMoved(Widget w, XtPointer callData);
@@ -126,6 +127,13 @@ public:
     const std::string &selectedNode() const { return _selectedNode; }
 
     static Boolean qDisplayTexImg() { return _displayTexImg; }
+    // Whether nodes show their record's name on a second line (View > "Show Record Names").
+    static bool qShowRecordNames() { return _showRecordNames; }
+    // The background of nodes of the node's kind on the screen of `w`: the X resource
+    // "<kind word>Color" (class KindColor), with a default of its own for each kind.
+    static Pixel kindColor(Widget w, const char *nodeName);
+    // Shows the text of the node named `name` anew (after a rename of its record).
+    void showNodeText(const char *name);
     static void notDisplayTexImg() { _displayTexImg = False; }
     static unsigned char getColor256(int i) { return c256[i & 0xff]; }
 
@@ -138,11 +146,42 @@ public:
     void remakeTexturePicture(unsigned texIndex);
     void remakeTexturePictures();
 
+    // The editor's command-line options, for the application object: -quiet sets the trace
+    // resource False (no trace and no dump on standard output).
+    static XrmOptionDescRec options[];
+    static const int numOptions;
+
     static VkMenuDesc fileMenuPane[];
     static VkMenuDesc editMenuPane[];
     static VkMenuDesc viewMenuPane[];
     static VkMenuDesc convertMenuPane[];
     static VkMenuDesc DLmenu[];
+    static VkMenuDesc selectMenu[];
+
+    // The workspace (GraphWindow_view.cpp, GraphWindow_find.cpp): the selected node, finding
+    // nodes, collapsing subtrees, zoom, and the side panel that shows the selected record.
+    // The selected node (selectedNode()) as a node of the graph, or null.
+    TavoVkNode *selectedTavoNode() const;
+    // Selects `node` (null: none) as selectNode() does.
+    void selectAndShow(VkNode *node);
+    // The graph's side of a selection: expands what hides `node`, frames it, scrolls it into view
+    // and shows its record in the side panel (null: none selected).
+    void showSelection(VkNode *node);
+    // Finds the next node after the selected one (or from the first) whose node name or record
+    // name contains `text`, case-folded; selects it and returns it, or null (the find box then
+    // says "no match").
+    VkNode *findNode(const std::string &text);
+    // Collapses the node's subtree, or expands it when it is collapsed.
+    void toggleCollapsed(VkNode *node);
+    double zoom() const;
+    void setZoom(double zoom);
+    Widget findText() const { return _findText; }
+    Widget findMessage() const { return _findMessage; }
+    Widget panelEditButton() const { return _panelEdit; }
+    // The side panel's text for the selected node (its record field by field) as shown now.
+    std::string panelText() const;
+    // Shows the selected node's record in the side panel again (after any change of the tables).
+    void updatePanel();
 
 private:
     // Every Xt callback of the window (menu items, graph widget) is this one function: the client
@@ -162,6 +201,27 @@ private:
     void killBoardToolsMenu(Widget, XtPointer);
     // Starts a board loader in the background; warns when it cannot be started.
     void startLoader(const CommandLine &loader);
+    void showRecordNamesMenu(Widget, XtPointer);
+    void layOutAgainMenu(Widget, XtPointer);
+    void zoomInMenu(Widget, XtPointer);
+    void zoomOutMenu(Widget, XtPointer);
+    void fitMenu(Widget, XtPointer);
+    void findMenu(Widget, XtPointer);
+    void findNextMenu(Widget, XtPointer);
+    void openSelectedMenu(Widget, XtPointer);
+    void collapseMenu(Widget, XtPointer);
+    void selectParentMenu(Widget, XtPointer);
+    void selectChildMenu(Widget, XtPointer);
+    void selectPreviousMenu(Widget, XtPointer);
+    void selectNextMenu(Widget, XtPointer);
+    // True when `callData` comes from the key `key` (an X key name, or " ") typed while the find
+    // box has the keyboard; the key has then done in the box what it does in a text field.
+    bool typedInFindBox(XtPointer callData, const char *key);
+    // Builds the find box and the side panel around the graph view.
+    void buildWorkspace();
+    void setToggle(const char *item, bool on);
+    // The showRecordNames resource (class ShowRecordNames), True unless set otherwise.
+    bool showRecordNamesResource() const;
     void view3DMenu(Widget, XtPointer);
     void nodeSelected(Widget, XtPointer callData);
     void start3DView();
@@ -173,6 +233,12 @@ private:
     // Lays the graph out again when `changed`: node sizes change with pictures.
     void relayoutIf(bool changed);
     void addListedLinks(const char *listPath);
+    // Collapses the subtrees below the objects of a scene too large to take in; true if it did.
+    bool collapseIfLarge();
+    static constexpr int collapseAbove = 20000; // nodes; larger scenes open collapsed
+    // The trace resource (class Trace; -quiet sets it False): without it the window writes no
+    // trace and no dump on standard output.
+    bool traceResource() const;
     // Writes the tables to `path`; on failure warns the user. True when written. A copy that is
     // not the scene's own file (`isTheScenesFile` false) leaves the unsaved-changes mark as it is.
     bool saveTo(const char *path, bool isTheScenesFile = true);
@@ -190,6 +256,7 @@ private:
     void markSaved();
     void forgetHistory();
     void updateTitle();
+    void updateHistoryItems();
 
     VkGraph *_graph = nullptr;
     std::string fname; // empty until Open or Save As
@@ -197,16 +264,26 @@ private:
     Widget _lastNewArcFrom = nullptr;
     Widget _lastNewArcTo = nullptr;
     std::string _linkRefusal; // why the last table operation refused
+    Widget _workArea = nullptr;   // form holding the find box, the graph view and the side panel
+    Widget _findBox = nullptr;    // the find box's row: text field and its message
+    Widget _findText = nullptr;
+    Widget _findMessage = nullptr;
+    Widget _panelText = nullptr;  // the side panel's read-only text
+    Widget _panelEdit = nullptr;  // its "Edit..." button
+    std::string _panelShown;      // what the side panel shows now
     // Which scene each node dialog was opened on: Open and New start a new scene, and a dialog of
     // an earlier one must not store into the tables of the current one.
     unsigned _scene = 0;
     unsigned long _savedState = 0; // the history's state when the tables were last opened or saved
     std::map<const VkPrefDialog *, unsigned> _dialogScene;
+    std::map<const VkPrefDialog *, std::string> _dialogNode; // the node each dialog was opened on
     std::set<std::string> _loadersStarted; // board loaders started by this window, not yet stopped
 
     std::unique_ptr<View3DWindow> _view3d;
     std::string _selectedNode;
 
     static Boolean _displayTexImg;
+    static bool _showRecordNames;
+    bool _trace = true;
     static unsigned char c256[256];
 };

@@ -12,6 +12,7 @@
 #include "platform/vk/SgGraph.h"
 #include "platform/vk/VkDialogs.h"
 #include "tavo/edit/history.h"
+#include "tavo/edit/names.h"
 #include "tavo/edit/node_name.h"
 
 #include <Xm/Xm.h>
@@ -48,6 +49,7 @@ VkPrefDialog *GraphWindow::openNodeDialog(const char *name, const char *label) {
     }
     VkPrefDialog *dialog = kind->create(index);
     _dialogScene[dialog] = _scene;
+    _dialogNode[dialog] = name;
     dialog->post();
     dialog->addCallback(VkPrefDialog::prefCallback, this, &GraphWindow::handlePrefs);
     return dialog;
@@ -121,8 +123,14 @@ void GraphWindow::applyChanges(VkPrefDialog *pd, int, int) {
     else {
         // One Apply is one undo step, whatever the dialog stored (fields, a name).
         history::begin();
+        const std::string node = _dialogNode[pd];
+        const std::string nameBefore = record_name_of_node(node);
         refusal = kind->apply(*this, pd->item(), index);
+        bool renamed = record_name_of_node(node) != nameBefore;
+        history::name_step((renamed ? "Rename " : "Apply ") + node);
         endStep(refusal.empty());
+        if (renamed)
+            showNodeText(node.c_str());
     }
     if (refusal.empty())
         return;

@@ -5,6 +5,7 @@
 #include "platform/vk/VkDialogs.h"
 #include "tavo/tavo.h"
 
+#include <Xm/ScrolledW.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,6 +82,8 @@ void GraphWindow::openFile(const char *path) {
     opt.exit_on_fatal = false;
     TavoError error;
     opt.error = &error;
+    if (!_trace)
+        opt.out = nullptr;
     if (tavoread(path, opt) == -1) {
         warn("Can't Read TAVO File!", path, readFailure(error));
         return;
@@ -101,8 +104,13 @@ void GraphWindow::openFile(const char *path) {
     _lastNewArcFrom = _lastNewArcTo = nullptr;
     addListedLinks(_links.path().c_str());
     struct_graph(_graph);
+    bool large = collapseIfLarge();
     _graph->displayAll();
     _graph->buildLaidOut();
+    // A large drawing opens on its scene node rather than on its far left corner.
+    VkNode *scene = large ? _graph->find("scene_0") : nullptr;
+    if (scene && scene->baseWidget())
+        XmScrollVisible(_graph->baseWidget(), scene->baseWidget(), 40, 40);
 }
 
 void GraphWindow::addListedLinks(const char *listPath) {
@@ -111,8 +119,10 @@ void GraphWindow::addListedLinks(const char *listPath) {
         return;
     std::string echo;
     for_each_link_line(fp, [&](const LinkLine &l) {
-        echo.assign(l.parent).append(l.child).append(l.parentLabel).append(l.childLabel) += '\n';
-        std::fwrite(echo.data(), 1, echo.size(), stdout);
+        if (_trace) {
+            echo.assign(l.parent).append(l.child).append(l.parentLabel).append(l.childLabel) += '\n';
+            std::fwrite(echo.data(), 1, echo.size(), stdout);
+        }
         VkNode *parent = _graph->find(l.parent.c_str());
         if (!parent)
             parent = new TavoVkNode(l.parent.c_str(), l.parentLabel.c_str());
@@ -122,6 +132,16 @@ void GraphWindow::addListedLinks(const char *listPath) {
         _graph->add(parent, child, nullptr);
     });
     std::fclose(fp);
+}
+
+// A scene too large to take in at a glance opens with the subtrees below its objects collapsed.
+bool GraphWindow::collapseIfLarge() {
+    if (_graph->numNodes() <= collapseAbove)
+        return false;
+    for (VkNode *node : _graph->nodes())
+        if (node->nChildren() > 0 && std::strncmp(node->name(), "obj_", 4) == 0)
+            _graph->setCollapsed(node, true);
+    return true;
 }
 
 void GraphWindow::struct_graph(VkGraph *graph) {

@@ -30,10 +30,30 @@ void GraphWindow::setAccelerators() {
     struct Key {
         const char *item, *accelerator, *text;
     };
-    static const Key keys[] = {{"Undo", "Ctrl<Key>z", "Ctrl+Z"}, {"Redo", "Ctrl Shift<Key>z", "Ctrl+Shift+Z"}};
-    auto *pane = dynamic_cast<VkMenu *>(menu()->findNamedItem("Edit"));
+    static const Key keys[] = {
+        {"New", "Ctrl<Key>n", "Ctrl+N"},
+        {"Open", "Ctrl<Key>o", "Ctrl+O"},
+        {"Save", "Ctrl<Key>s", "Ctrl+S"},
+        {"Save As...", "Ctrl Shift<Key>s", "Ctrl+Shift+S"},
+        {"Quit", "Ctrl<Key>q", "Ctrl+Q"},
+        {"Undo", "Ctrl<Key>z", "Ctrl+Z"},
+        {"Redo", "Ctrl Shift<Key>z", "Ctrl+Shift+Z"},
+        {"Delete Link", "<Key>Delete", "Delete"},
+        {"Find...", "Ctrl<Key>f", "Ctrl+F"},
+        {"Find Next", "<Key>F3", "F3"},
+        {"Open Node Dialog", "<Key>Return", "Return"},
+        {"Collapse or Expand", "<Key>space", "Space"},
+        {"Parent", "<Key>Up", "Up"},
+        {"Child", "<Key>Down", "Down"},
+        {"Previous Sibling", "<Key>Left", "Left"},
+        {"Next Sibling", "<Key>Right", "Right"},
+        // "+" is a shifted key on most keyboards: Ctrl and the "+" key give Ctrl+Shift+plus.
+        {"Zoom In", "Ctrl Shift<Key>plus", "Ctrl++"},
+        {"Zoom Out", "Ctrl<Key>minus", "Ctrl+-"},
+        {"Fit", "Ctrl<Key>0", "Ctrl+0"},
+    };
     for (const Key &k : keys) {
-        VkMenuItem *item = pane ? pane->findNamedItem(k.item) : nullptr;
+        VkMenuItem *item = menu()->findNamedItem(k.item);
         if (!item || !item->baseWidget())
             continue;
         XmString text = XmStringCreateLocalized(const_cast<char *>(k.text));
@@ -119,7 +139,31 @@ void GraphWindow::forgetHistory() {
     tell3DView(true);
 }
 
+// Undo and Redo are greyed out when there is nothing to undo or redo, and say what they would do.
+void GraphWindow::updateHistoryItems() {
+    struct Item {
+        const char *name;
+        bool can;
+        std::string step;
+    };
+    const Item items[] = {{"Undo", history::can_undo(), history::undo_name()},
+                          {"Redo", history::can_redo(), history::redo_name()}};
+    for (const Item &i : items) {
+        VkMenuItem *item = menu()->findNamedItem(i.name);
+        if (!item)
+            continue;
+        if (i.can)
+            item->activate();
+        else
+            item->deactivate();
+        std::string label = i.can && !i.step.empty() ? std::string(i.name) + " " + i.step : i.name;
+        item->setLabel(label.c_str());
+    }
+}
+
 void GraphWindow::updateTitle() {
+    updateHistoryItems();
+    updatePanel();
     std::string title = fname.empty() ? std::string("Untitled") : fname.substr(fname.rfind('/') + 1);
     if (unsavedChanges())
         title += " *";

@@ -26,6 +26,11 @@ TavoVkNode *nodeOf(Widget w) {
     return dynamic_cast<TavoVkNode *>(static_cast<VkNode *>(data));
 }
 
+// What the Undo and Redo items call a step on the link parent -> child.
+std::string linkStepName(const char *what, VkNode *parent, VkNode *child) {
+    return std::string(what) + " " + parent->name() + " > " + child->name();
+}
+
 const char *nameOf(VkNode *node) {
     return node ? node->name() : "(none)";
 }
@@ -41,21 +46,19 @@ void GraphWindow::warnRefused(const char *warning) {
         theWarningDialog->postAndWait(message.c_str());
 }
 
-// Shows the subtree under `node` again after a change of its arcs, and lays the whole graph out
-// as Open does. A layout of the subtree alone moves its nodes away from the routes their arcs were
-// given, and such arcs are drawn straight: through the nodes between, and into one point of their
-// child, where the arrowheads of arcs sharing it leave each other no room.
+// Shows the graph again after a change of the arcs under `node`: nodes already drawn keep their
+// places (View > "Lay Out Again" lays everything out anew), new ones go beside their parents.
 void GraphWindow::refreshSubtree(VkNode *node) {
     if (!node)
         return;
-    _graph->hideAllChildren(node);
-    _graph->expandSubgraph(node);
-    _graph->doLayout();
+    _graph->displayAll();
+    _graph->buildKeepingPlaces();
 }
 
 int GraphWindow::tavoAddLink(TavoVkNode *parent, TavoVkNode *child) {
     _linkRefusal.clear();
     beginStep({parent});
+    history::name_step(linkStepName("Add Link", parent, child));
     history::note_arc(parent->name(), child->name());
     int done = ::tavoAddLink(parent->name(), child->name(), &_linkRefusal);
     endStep(done);
@@ -66,6 +69,7 @@ int GraphWindow::tavoModifyLink(TavoVkNode *oldParent, TavoVkNode *oldChild, Tav
                                 TavoVkNode *newChild) {
     _linkRefusal.clear();
     beginStep({oldParent, newParent});
+    history::name_step(linkStepName("Move Link", oldParent, oldChild));
     history::note_arc(newParent->name(), newChild->name());
     int done = ::tavoModifyLink(oldParent->name(), oldChild->name(), newParent->name(), newChild->name(),
                                 &_linkRefusal);
@@ -76,6 +80,7 @@ int GraphWindow::tavoModifyLink(TavoVkNode *oldParent, TavoVkNode *oldChild, Tav
 int GraphWindow::tavoDeleteLink(TavoVkNode *parent, TavoVkNode *child) {
     _linkRefusal.clear();
     beginStep({parent});
+    history::name_step(linkStepName("Delete Link", parent, child));
     int done = ::tavoDeleteLink(parent->name(), child->name(), &_linkRefusal);
     endStep(done);
     return done;
@@ -87,7 +92,7 @@ void GraphWindow::newNode(Widget, XtPointer callData) {
     // An editor node of no kind: every link to or from it is refused, and it opens no dialog.
     _graph->add(new TavoVkNode("newNode", "New Node"), -1);
     _graph->displayAll();
-    _graph->buildLaidOut();
+    _graph->buildKeepingPlaces();
 }
 
 void GraphWindow::newArc(Widget, XtPointer callData) {
@@ -105,8 +110,6 @@ void GraphWindow::newArc(Widget, XtPointer callData) {
         return;
     }
     _graph->add(parent, child, nullptr);
-    _graph->displayAll();
-    _graph->buildLaidOut();
     refreshSubtree(parent);
 }
 
@@ -136,7 +139,9 @@ void GraphWindow::arcMoved(Widget, XtPointer callData) {
     refreshSubtree(newParent);
 }
 
-void GraphWindow::deleteLinkMenu(Widget, XtPointer) {
+void GraphWindow::deleteLinkMenu(Widget, XtPointer callData) {
+    if (typedInFindBox(callData, "Delete"))
+        return;
     Widget gw = _graph->graphWidget();
     Boolean editable = False;
     XtVaGetValues(gw, SgNeditableArcs, &editable, nullptr);

@@ -75,6 +75,7 @@ void GraphWindow::nodeSelected(Widget, XtPointer callData) {
     _selectedNode = node ? node->name() : "";
     if (_view3d)
         _view3d->highlight(_selectedNode);
+    updatePanel();
 }
 
 void GraphWindow::selectNode(const std::string &name) {
@@ -82,12 +83,7 @@ void GraphWindow::selectNode(const std::string &name) {
     std::printf("Selected %s.\n", name.c_str());
     if (_view3d)
         _view3d->highlight(name);
-    VkNode *node = _graph->find(name.c_str());
-    Widget button = node ? node->baseWidget() : nullptr;
-    if (!button || !XtIsManaged(button))
-        return;
-    XmScrollVisible(_graph->baseWidget(), button, 20, 20);
-    XmProcessTraversal(button, XmTRAVERSE_CURRENT);
+    showSelection(_graph->find(name.c_str()));
 }
 
 void GraphWindow::tell3DView(bool newScene) {

@@ -2,6 +2,7 @@
 
 #include "editor/GraphWindow.h"
 #include "editor/tex_pixmap.h"
+#include "tavo/edit/names.h"
 #include "tavo/edit/node_name.h"
 
 #include <Xm/Xm.h>
@@ -50,7 +51,20 @@ bool TavoVkNode::isTexture() const {
     return std::strstr(name(), "tex_") != nullptr;
 }
 
+std::string TavoVkNode::shownText() const {
+    std::string text = VkNode::shownText();
+    if (!GraphWindow::qShowRecordNames())
+        return text;
+    std::string record = record_name_of_node(name());
+    if (record.empty())
+        return text;
+    std::string::size_type end = std::strlen(label());
+    return text.insert(end, "\n" + record);
+}
+
 void TavoVkNode::build(Widget parent) {
+    if (parent)
+        setBackground(GraphWindow::kindColor(parent, name()));
     VkNode::build(parent);
     if (!isTexture())
         return;

@@ -15,6 +15,9 @@ public:
     const char *className() const override { return "TavoVkNode"; }
     // Builds the node's button; a texture node shows its picture while texture images are shown.
     void build(Widget parent) override;
+    // The label and, on a second line, the record's name from the name list (while record names
+    // are shown and the record has one), then what the base class adds.
+    std::string shownText() const override;
 
     void rmChild(VkNode *child) { removeChild(child); }
     void rmParent(VkNode *parent) { removeParent(parent); }

@@ -9,6 +9,7 @@
 #include <Xm/PrimitiveP.h>
 #include <Xm/ScrolledW.h>
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace {
@@ -56,6 +57,14 @@ XtResource resources[] = {
 };
 #undef OFFSET
 
+// X window coordinates and sizes are 16-bit: everything the widget places or sizes stays within
+// this many pixels, a margin below the limit so that a node's far edge still fits.
+constexpr int kMaxCoordinate = 32000;
+// Layers wider than this are folded into several rows, so that a node's box ends inside the limit.
+constexpr int kFoldWidth = kMaxCoordinate - 2000;
+
+constexpr int kSelectionFrame = 3; // line width of the selected node's frame
+
 SgGraphWidget self(Widget w) {
     return reinterpret_cast<SgGraphWidget>(w);
 }
@@ -69,8 +78,8 @@ Widget scrolledView(Widget graph) {
 void viewResized(Widget, XtPointer graph, XEvent *event, Boolean *);
 
 void resizeTo(Widget w, int width, int height) {
-    width = std::clamp(width, 1, 32000);
-    height = std::clamp(height, 1, 32000);
+    width = std::clamp(width, 1, kMaxCoordinate);
+    height = std::clamp(height, 1, kMaxCoordinate);
     if (width != w->core.width || height != w->core.height)
         XtMakeResizeRequest(w, static_cast<Dimension>(width), static_cast<Dimension>(height), nullptr, nullptr);
 }
@@ -88,7 +97,7 @@ void settleInView(Widget w) {
     if (!view || !d)
         return;
     int border = 2 * w->core.border_width;
-    int mostW = 32000, mostH = 32000;
+    int mostW = kMaxCoordinate, mostH = kMaxCoordinate;
     for (int round = 0; round < 4; ++round) {
         int roomW = std::min(view->core.width - border, mostW), roomH = std::min(view->core.height - border, mostH);
         int width = d->drawnWidth <= roomW ? roomW : d->drawnWidth;
@@ -177,8 +186,8 @@ void initialize(Widget, Widget created, ArgList, Cardinal *) {
         created->core.width = 400;
     if (created->core.height == 0)
         created->core.height = 300;
-    XtAddEventHandler(created, ButtonPressMask | ButtonReleaseMask | Button1MotionMask, False,
-                      sggraph::backgroundEvent, nullptr);
+    XtAddEventHandler(created, ButtonPressMask | ButtonReleaseMask | Button1MotionMask | Button2MotionMask,
+                      False, sggraph::backgroundEvent, nullptr);
 }
 
 void destroy(Widget w) {
@@ -187,6 +196,8 @@ void destroy(Widget w) {
         XtRemoveTimeOut(g.data->fitTimer);
     for (SgArc arc : g.data->arcs)
         delete arc;
+    for (auto &[pixels, table] : g.data->fonts)
+        XmRenderTableFree(table);
     delete g.data;
     g.data = nullptr;
     if (g.gc)
@@ -334,6 +345,21 @@ void drawArcs(Widget w, const std::vector<DrawnArc> &drawn, bool selected) {
         XDrawSegments(dpy, win, g.gc, segments.data(), static_cast<int>(segments.size()));
 }
 
+// A frame around each selected node, outside its border, so the node's own colours stay as they are.
+void drawNodeSelection(Widget w) {
+    SgGraphPart &g = self(w)->graph;
+    XSetForeground(XtDisplay(w), g.gc, g.selected_arc_color);
+    XSetLineAttributes(XtDisplay(w), g.gc, kSelectionFrame, LineSolid, CapButt, JoinMiter);
+    for (Widget node : g.data->selectedNodes) {
+        if (!XtIsManaged(node))
+            continue;
+        int inset = kSelectionFrame / 2 + 1;
+        XDrawRectangle(XtDisplay(w), XtWindow(w), g.gc, node->core.x - inset, node->core.y - inset,
+                       node->core.width + 2 * node->core.border_width + 2 * inset - 1,
+                       node->core.height + 2 * node->core.border_width + 2 * inset - 1);
+    }
+}
+
 void expose(Widget w, XEvent *, Region region) {
     if (!XtIsRealized(w))
         return;
@@ -345,6 +371,7 @@ void expose(Widget w, XEvent *, Region region) {
     std::vector<DrawnArc> drawn = drawnArcs(w, area);
     drawArcs(w, drawn, false);
     drawArcs(w, drawn, true);
+    drawNodeSelection(w);
     SgDrag &drag = self(w)->graph.data->drag;
     if (drag.active)
         XDrawLine(XtDisplay(w), XtWindow(w), self(w)->graph.rubber_gc, drag.anchorX, drag.anchorY, drag.lastX,
@@ -534,15 +561,43 @@ bool isArc(SgGraphData *d, SgArc arc) {
     return d && arc && d->slot.count(arc);
 }
 
+void checkArcStore([[maybe_unused]] const SgGraphData *d) {
+#ifndef NDEBUG
+    assert(d->slot.size() == d->arcs.size());
+    size_t listed = 0, selected = 0;
+    for (size_t i = 0; i < d->arcs.size(); ++i) {
+        SgArc arc = d->arcs[i];
+        assert(d->slot.at(arc) == i);
+        for (Widget end : {arc->from, arc->to}) {
+            const std::vector<SgArc> &list = d->byNode.at(end);
+            assert(std::count(list.begin(), list.end(), arc) == 1);
+            (void)list;
+        }
+        listed += arc->from == arc->to ? 1 : 2;
+        selected += arc->selected;
+    }
+    for ([[maybe_unused]] const auto &[node, list] : d->byNode) {
+        assert(!list.empty());
+        listed -= list.size();
+    }
+    assert(listed == 0);
+    assert(selected == d->selected.size());
+    for ([[maybe_unused]] SgArc arc : d->selected)
+        assert(d->slot.count(arc) && arc->selected);
+#endif
+}
+
 void removeArc(Widget graph, SgArc arc) {
     SgGraphData *d = data(graph);
     if (!isArc(d, arc))
         return;
+    // The last arc takes the removed one's place, keeping `slot` the index of every arc.
     size_t i = d->slot[arc];
     d->arcs[i] = d->arcs.back();
     d->slot[d->arcs[i]] = i;
     d->arcs.pop_back();
     d->slot.erase(arc);
+    assert(i == d->arcs.size() || d->slot.at(d->arcs[i]) == i);
     for (Widget end : {arc->from, arc->to}) {
         auto it = d->byNode.find(end);
         if (it == d->byNode.end())
@@ -604,6 +659,7 @@ SgArc SgGraphAddArc(Widget graph, Widget from, Widget to) {
     d->byNode[from].push_back(arc);
     if (to != from)
         d->byNode[to].push_back(arc);
+    assert(d->slot.size() == d->arcs.size());
     sggraph::redraw(graph);
     return arc;
 }
@@ -634,6 +690,22 @@ void SgGraphRemoveAllArcs(Widget graph) {
 int SgGraphArcCount(Widget graph) {
     SgGraphData *d = sggraph::data(graph);
     return d ? static_cast<int>(d->arcs.size()) : 0;
+}
+
+void SgGraphSelectNode(Widget graph, Widget node) {
+    SgGraphData *d = sggraph::data(graph);
+    if (!d)
+        return;
+    if (node && XtParent(node) == graph)
+        d->selectedNodes.assign(1, node);
+    else
+        d->selectedNodes.clear();
+    sggraph::redraw(graph);
+}
+
+Widget SgGraphGetSelectedNode(Widget graph) {
+    SgGraphData *d = sggraph::data(graph);
+    return d && !d->selectedNodes.empty() ? d->selectedNodes.front() : nullptr;
 }
 
 void SgGraphSelectArc(Widget graph, SgArc arc) {
@@ -684,10 +756,9 @@ Snapshot snapshot(Widget w, const std::unordered_set<Widget> &adding = {}) {
     return s;
 }
 
-// X coordinates are 16-bit: wide layers are folded so that the drawing stays well inside.
 vklayout::Options widgetOptions() {
     vklayout::Options options;
-    options.maxWidth = 30000;
+    options.maxWidth = kFoldWidth;
     return options;
 }
 
@@ -715,15 +786,25 @@ private:
     bool _hidden = false;
 };
 
-short clampCoordinate(double v) {
-    return static_cast<short>(std::clamp(std::lround(v), -32000L, 32000L));
+} // namespace
+
+short sggraph::clampCoordinate(double v) {
+    return static_cast<short>(std::clamp(std::lround(v), -long{kMaxCoordinate}, long{kMaxCoordinate}));
 }
 
-void resizeToHold(Widget w, double width, double height) {
+void sggraph::setDrawnSize(Widget w, double width, double height) {
     SgGraphData *d = self(w)->graph.data;
-    d->drawnWidth = static_cast<Dimension>(std::clamp(width, 1.0, 32000.0));
-    d->drawnHeight = static_cast<Dimension>(std::clamp(height, 1.0, 32000.0));
+    d->drawnWidth = static_cast<Dimension>(std::clamp(width, 1.0, double{kMaxCoordinate}));
+    d->drawnHeight = static_cast<Dimension>(std::clamp(height, 1.0, double{kMaxCoordinate}));
     fitToView(w);
+}
+
+namespace {
+
+using sggraph::clampCoordinate;
+
+void resizeToHold(Widget w, double width, double height) {
+    sggraph::setDrawnSize(w, width, height);
 }
 
 // Manages new nodes, making the windows of those that have none first. A node that can never hold
@@ -736,6 +817,7 @@ void showNodes(Widget graph, WidgetList nodes, Cardinal count) {
             Widget node = nodes[i];
             if (XtIsRealized(node) || !XtIsWidget(node))
                 continue;
+            sggraph::applyZoomFont(graph, node);
             XtRealizeWidget(node);
             if (XmIsPrimitive(node) && !reinterpret_cast<XmPrimitiveWidget>(node)->primitive.traversal_on)
                 XSelectInput(XtDisplay(node), XtWindow(node), XtBuildEventMask(node) & ~StructureNotifyMask);
@@ -785,10 +867,233 @@ void SgGraphManageNodes(Widget graph, WidgetList nodes, Cardinal count) {
 
 namespace {
 
+struct Box {
+    int x, y, w, h;
+    bool overlaps(const Box &o, int gap) const {
+        return x < o.x + o.w + gap && o.x < x + w + gap && y < o.y + o.h + gap && o.y < y + h + gap;
+    }
+};
+
+Box boxOf(Widget n) {
+    return {n->core.x, n->core.y, n->core.width + 2 * n->core.border_width,
+            n->core.height + 2 * n->core.border_width};
+}
+
+// The first managed parent of `node` by the arc store, or null.
+Widget shownParent(SgGraphData *d, Widget node, const std::unordered_set<Widget> &unplaced) {
+    auto it = d->byNode.find(node);
+    if (it == d->byNode.end())
+        return nullptr;
+    for (SgArc arc : it->second)
+        if (arc->to == node && arc->from != node && XtIsManaged(arc->from) && !unplaced.count(arc->from))
+            return arc->from;
+    return nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// Whether the segment a-b passes through the box (grown by `margin`): clipped against the box's
+// slabs in x and in y (the Liang-Barsky test).
+bool segmentCrosses(XPoint a, XPoint b, const Box &box, int margin) {
+    double t0 = 0, t1 = 1, dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {double(a.x - (box.x - margin)), double(box.x + box.w + margin - a.x),
+                         double(a.y - (box.y - margin)), double(box.y + box.h + margin - a.y)};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+bool pathCrosses(const std::vector<XPoint> &path, const std::vector<Box> &others) {
+    for (size_t i = 1; i < path.size(); ++i)
+        for (const Box &box : others)
+            if (segmentCrosses(path[i - 1], path[i], box, 2))
+                return true;
+    return false;
+}
+
+// A route for an arc the layout did not place: straight when that crosses no other node, else the
+// first free one of the routes with one bend, then with two, through points beside the nodes in
+// the way of the straight line and above the child's row and below the parent's; straight when
+// none of those is free either.
+void routeAround(SgArc arc, const std::vector<Box> &boxes) {
+    Box from = boxOf(arc->from), to = boxOf(arc->to);
+    std::vector<Box> others;
+    for (const Box &b : boxes)
+        if (!(b.x == from.x && b.y == from.y) && !(b.x == to.x && b.y == to.y))
+            others.push_back(b);
+    XPoint a = sggraph::center(arc->from), b = sggraph::center(arc->to);
+    auto borderToward = [](Widget node, const Box &box, XPoint toward) {
+        XPoint c = sggraph::center(node);
+        double dx = toward.x - c.x, dy = toward.y - c.y;
+        double t = std::min(std::abs(dx) > 1e-9 ? box.w / 2.0 / std::abs(dx) : 1e9,
+                            std::abs(dy) > 1e-9 ? box.h / 2.0 / std::abs(dy) : 1e9);
+        t = std::min(t, 1.0);
+        return XPoint{static_cast<short>(std::lround(c.x + dx * t)), static_cast<short>(std::lround(c.y + dy * t))};
+    };
+    auto pathThrough = [&](const std::vector<XPoint> &bends) {
+        std::vector<XPoint> p{borderToward(arc->from, from, bends.empty() ? b : bends.front())};
+        p.insert(p.end(), bends.begin(), bends.end());
+        p.push_back(borderToward(arc->to, to, bends.empty() ? a : bends.back()));
+        return p;
+    };
+    auto take = [&](const std::vector<XPoint> &bends) {
+        std::vector<XPoint> p = pathThrough(bends);
+        if (pathCrosses(p, others))
+            return false;
+        arc->bends = bends;
+        arc->fromEnd = {static_cast<short>(p.front().x - arc->from->core.x),
+                        static_cast<short>(p.front().y - arc->from->core.y)};
+        arc->toEnd = {static_cast<short>(p.back().x - arc->to->core.x), static_cast<short>(p.back().y - arc->to->core.y)};
+        arc->laidFrom = arc->from;
+        arc->laidTo = arc->to;
+        return true;
+    };
+    arc->bends.clear();
+    arc->laidFrom = arc->laidTo = nullptr;
+    if (!pathCrosses(pathThrough({}), others))
+        return;
+    const int gap = 10;
+    std::vector<short> xs{a.x, b.x}, ys{short(from.y + from.h + gap), short(to.y - gap), short(from.y - gap),
+                                       short(to.y + to.h + gap)};
+    for (const Box &o : others) {
+        if (!segmentCrosses(a, b, o, 2))
+            continue;
+        xs.insert(xs.end(), {short(o.x - gap), short(o.x + o.w + gap)});
+        ys.insert(ys.end(), {short(o.y - gap), short(o.y + o.h + gap)});
+        if (xs.size() > 12)
+            break;
+    }
+    // Every route tried lies within the span of these points: only the nodes there can be in the way.
+    auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
+    auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
+    Box span{std::min<int>({*minX, from.x, to.x}), std::min<int>({*minY, from.y, to.y}), 0, 0};
+    span.w = std::max<int>({*maxX, from.x + from.w, to.x + to.w}) - span.x;
+    span.h = std::max<int>({*maxY, from.y + from.h, to.y + to.h}) - span.y;
+    std::erase_if(others, [&](const Box &o) { return !o.overlaps(span, 4); });
+    std::vector<XPoint> points;
+    for (short x : xs)
+        for (short y : ys)
+            points.push_back({x, y});
+    for (XPoint p : points)
+        if (take({p}))
+            return;
+    for (XPoint p : points)
+        for (XPoint q : points)
+            if ((p.x != q.x || p.y != q.y) && take({p, q}))
+                return;
+}
+
+} // namespace
+
+void SgGraphRouteUnplacedArcs(Widget graph) {
+    SgGraphData *d = sggraph::data(graph);
+    if (!d)
+        return;
+    std::vector<SgArc> unrouted;
+    for (SgArc arc : d->arcs)
+        if ((arc->laidFrom != arc->from || arc->laidTo != arc->to) && arc->from != arc->to &&
+            XtIsManaged(arc->from) && XtIsManaged(arc->to))
+            unrouted.push_back(arc);
+    if (unrouted.empty())
+        return;
+    std::vector<Box> boxes;
+    CompositePart &c = self(graph)->composite;
+    for (Cardinal i = 0; i < c.num_children; ++i)
+        if (XtIsManaged(c.children[i]))
+            boxes.push_back(boxOf(c.children[i]));
+    for (SgArc arc : unrouted)
+        routeAround(arc, boxes);
+    sggraph::redraw(graph);
+}
+
+void SgGraphManageNodesNearParents(Widget graph, WidgetList nodes, Cardinal count) {
+    SgGraphData *d = sggraph::data(graph);
+    if (!d || count == 0)
+        return;
+    const int gap = 16, rowGap = 48;
+    std::vector<Box> taken;
+    CompositePart &c = self(graph)->composite;
+    for (Cardinal i = 0; i < c.num_children; ++i)
+        if (XtIsManaged(c.children[i]))
+            taken.push_back(boxOf(c.children[i]));
+    std::unordered_set<Widget> unplaced(nodes, nodes + count);
+    std::vector<Widget> orphans;
+    int right = d->drawnWidth, bottom = d->drawnHeight;
+    // Parents first: a new node whose parent is new too waits until that parent has its place.
+    for (bool progress = true; progress && !unplaced.empty();) {
+        progress = false;
+        for (Cardinal i = 0; i < count; ++i) {
+            Widget n = nodes[i];
+            Widget parent = unplaced.count(n) ? shownParent(d, n, unplaced) : nullptr;
+            if (!parent)
+                continue;
+            Box p = boxOf(parent), b = boxOf(n);
+            // Rows below the parent, each tried from the parent's column outwards, left and right.
+            bool placed = false;
+            for (int row = 0; row < 8 && !placed; ++row) {
+                b.y = p.y + p.h + rowGap + row * (b.h + gap);
+                for (int k = 0; k < 40 && !placed; ++k) {
+                    int step = (k + 1) / 2 * (b.w + gap);
+                    b.x = std::max(0, p.x + (k % 2 ? step : -step));
+                    placed = std::none_of(taken.begin(), taken.end(), [&](const Box &t) { return b.overlaps(t, gap); });
+                }
+            }
+            if (!placed)
+                continue;
+            XtMoveWidget(n, clampCoordinate(b.x), clampCoordinate(b.y));
+            taken.push_back(b);
+            right = std::max(right, b.x + b.w + gap);
+            bottom = std::max(bottom, b.y + b.h + gap);
+            unplaced.erase(n);
+            progress = true;
+        }
+    }
+    for (Cardinal i = 0; i < count; ++i)
+        if (unplaced.count(nodes[i]))
+            orphans.push_back(nodes[i]);
+    // The rest in rows below everything.
+    int x = gap, top = bottom, rowHeight = 0;
+    for (Widget n : orphans) {
+        Box b = boxOf(n);
+        if (x > gap && x + b.w > 2000) {
+            x = gap;
+            top += rowHeight + gap;
+            rowHeight = 0;
+        }
+        XtMoveWidget(n, clampCoordinate(x), clampCoordinate(top));
+        right = std::max(right, x + b.w + gap);
+        bottom = std::max(bottom, top + b.h + gap);
+        x += b.w + gap;
+        rowHeight = std::max(rowHeight, b.h);
+    }
+    showNodes(graph, nodes, count);
+    nameNodeWindows(graph, std::vector<Widget>(nodes, nodes + count));
+    resizeToHold(graph, right, bottom);
+    sggraph::redraw(graph);
+}
+
+namespace {
+
 // Lays out the managed nodes and `adding`, which are managed on the way. The new nodes' windows
 // are made where the layout puts them: moving thousands of windows after they are made would
 // cost a request and a configure event each.
 void layOut(Widget graph, WidgetList adding, Cardinal count) {
+    sggraph::checkArcStore(sggraph::data(graph));
     Snapshot s = snapshot(graph, std::unordered_set<Widget>(adding, adding + count));
     vklayout::Result r = vklayout::layout(s.graph, widgetOptions());
     HiddenWhileChanging hidden(graph);

@@ -87,10 +87,20 @@ void SgGraphRemoveAllArcs(Widget graph);
 int SgGraphArcCount(Widget graph);
 // Selects `arc` alone (null clears the selection), as a click on it does.
 void SgGraphSelectArc(Widget graph, SgArc arc);
+// The selected node (a click on a node selects it; the keyboard moves the selection); drawn with a
+// frame in the selected arc colour, which also shows where the keyboard acts. Null clears it.
+void SgGraphSelectNode(Widget graph, Widget node);
+Widget SgGraphGetSelectedNode(Widget graph);
 // Manages new node widgets in one go, first placing them side by side in rows below what is
 // shown, so that they neither pile up at one spot (every pile member would be exposed and
 // redrawn) nor cover shown nodes before the next layout.
 void SgGraphManageNodes(Widget graph, WidgetList nodes, Cardinal count);
+// Manages new node widgets without moving any shown node: each new node goes to the free place
+// nearest below its first shown parent (by the arcs), or below everything when it has none.
+void SgGraphManageNodesNearParents(Widget graph, WidgetList nodes, Cardinal count);
+// Gives each arc between shown nodes that no layout placed (a new arc, an arc of a new node) a
+// route that passes no other node where one of a few simple routes does; the others stay straight.
+void SgGraphRouteUnplacedArcs(Widget graph);
 // Places every managed child by the layered layout and sizes the widget to hold it.
 void SgGraphLayout(Widget graph);
 // SgGraphManageNodes and SgGraphLayout in one: the new nodes are laid out with the shown ones
@@ -99,5 +109,11 @@ void SgGraphManageNodesLaidOut(Widget graph, WidgetList nodes, Cardinal count);
 // Places the managed descendants of `root` (by the arcs) below it, `root` staying where it is,
 // then makes room so that no nodes overlap.
 void SgGraphLayoutSubtree(Widget graph, Widget root);
+// Zoom: node places, arc routes and node text scaled together (1 as laid out; kept within 0.25 to
+// 4). The middle of the view stays on the same part of the drawing.
+void SgGraphSetZoom(Widget graph, double zoom);
+double SgGraphGetZoom(Widget graph);
+// Zooms so that every shown node is in the view (at most to 1.5), and scrolls to the drawing's corner.
+void SgGraphFit(Widget graph);
 // Number of crossings between arcs as they are drawn now (for measurement and tests).
 long SgGraphCountCrossings(Widget graph);

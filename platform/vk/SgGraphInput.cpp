@@ -175,6 +175,8 @@ void nodeEvent(Widget node, XtPointer, XEvent *event, Boolean *) {
     if (!d)
         return;
     Position x, y;
+    if (sggraph::viewGesture(graph, event))
+        return;
     if (event->type == ButtonPress) {
         if (event->xbutton.button != Button1)
             return;
@@ -188,7 +190,7 @@ void nodeEvent(Widget node, XtPointer, XEvent *event, Boolean *) {
         }
         d->lastClicked = node;
         d->lastClickTime = now;
-        d->selectedNodes.assign(1, node);
+        SgGraphSelectNode(graph, node);
         SgGraphCallbackStruct selected = record(graph, SgCR_SELECT, event);
         selected.widget = node;
         XtCallCallbackList(graph, part(graph).selection_callback, &selected);
@@ -245,7 +247,7 @@ void pressBackground(Widget graph, XEvent *event, Position x, Position y) {
     }
     SgArc arc = arcAt(graph, x, y);
     SgGraphSelectArc(graph, arc);
-    d->selectedNodes.clear();
+    SgGraphSelectNode(graph, nullptr);
     SgGraphCallbackStruct cb = record(graph, SgCR_SELECT, event);
     XtCallCallbackList(graph, g.selection_callback, &cb);
     if (!arc && doubleClick && g.ok_to_add && g.editable_arcs) {
@@ -259,13 +261,15 @@ void pressBackground(Widget graph, XEvent *event, Position x, Position y) {
 namespace sggraph {
 
 void installNodeHandlers(Widget node) {
-    XtAddEventHandler(node, ButtonPressMask | ButtonReleaseMask | Button1MotionMask, False, nodeEvent,
-                      nullptr);
+    XtAddEventHandler(node, ButtonPressMask | ButtonReleaseMask | Button1MotionMask | Button2MotionMask, False,
+                      nodeEvent, nullptr);
 }
 
 void backgroundEvent(Widget graph, XtPointer, XEvent *event, Boolean *) {
     SgGraphData *d = data(graph);
     if (!d)
+        return;
+    if (viewGesture(graph, event))
         return;
     Position x, y;
     graphPosition(graph, graph, event, x, y);

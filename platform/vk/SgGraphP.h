@@ -10,6 +10,8 @@
 #include <X11/CoreP.h>
 #include <X11/CompositeP.h>
 // clang-format on
+#include <Xm/Xm.h>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -41,6 +43,10 @@ struct SgDrag {
     Position lastX = 0, lastY = 0;     // its moving end as last drawn
 };
 
+// The arc store. Invariant: `slot[arcs[i]] == i` for every arc and `slot` holds nothing else; an arc
+// is listed in `byNode` under each of its two nodes (once under a loop's one node) and nowhere else,
+// and no node has an empty list; `selected` holds exactly the stored arcs whose `selected` flag is
+// set. sggraph::checkArcStore asserts it.
 struct SgGraphData {
     std::vector<SgArc> arcs;
     std::unordered_map<SgArc, size_t> slot; // arc -> index in `arcs`
@@ -58,6 +64,10 @@ struct SgGraphData {
     bool viewWatched = false; // the view's size changes reach the widget
     XtIntervalId fitTimer = 0; // a fitting to the view's new size is due
     std::unordered_set<Widget> namedNodes; // node windows that carry their node's name
+    double zoom = 1.0;                     // node places, routes and text, against the layout's
+    bool panning = false;                  // the middle button drags the drawing
+    int panX = 0, panY = 0;                // where the pointer was, on the screen
+    std::map<int, XmRenderTable> fonts;    // node text of each size a zoom asked for (SgGraphView.cpp)
 };
 
 typedef struct {
@@ -106,6 +116,16 @@ void redraw(Widget graph);
 void drawRubberBand(Widget graph, Position x, Position y);
 void removeArc(Widget graph, SgArc arc);
 bool isArc(SgGraphData *d, SgArc arc);
+// Asserts the arc store's invariant (debug and sanitizer builds; nothing otherwise). It walks the
+// whole store, so it runs where the widget walks it anyway (layout, clearing), not per arc.
+void checkArcStore(const SgGraphData *d);
 void installNodeHandlers(Widget node);
+short clampCoordinate(double v);
+// Records the drawing's size and sizes the widget to hold it (and fill the view).
+void setDrawnSize(Widget graph, double width, double height);
+// Gives a new node the text size of the zoom (SgGraphView.cpp).
+void applyZoomFont(Widget graph, Widget node);
+// The wheel and middle-button gestures (SgGraphView.cpp); true when `event` was one.
+bool viewGesture(Widget graph, XEvent *event);
 void backgroundEvent(Widget graph, XtPointer, XEvent *event, Boolean *);
 } // namespace sggraph

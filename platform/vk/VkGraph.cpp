@@ -71,9 +71,104 @@ void VkGraph::add(VkNode *node, int) {
     adopt(node);
 }
 
+namespace {
+
+// Every node reachable from `start` by child links, `start` first; each once, however the
+// links loop.
+std::vector<VkNode *> descendants(VkNode *start) {
+    std::vector<VkNode *> order{start};
+    std::unordered_set<VkNode *> seen{start};
+    for (size_t i = 0; i < order.size(); ++i)
+        for (VkNode *child : order[i]->children())
+            if (seen.insert(child).second)
+                order.push_back(child);
+    return order;
+}
+
+} // namespace
+
 void VkGraph::displayAll() {
-    for (VkNode *node : _nodes)
+    std::vector<VkNode *> collapsed;
+    for (VkNode *node : _nodes) {
         node->_visible = true;
+        if (node->_collapsed)
+            collapsed.push_back(node);
+        else if (node->_hidden != 0) {
+            node->_hidden = 0;
+            node->showText();
+        }
+    }
+    if (collapsed.empty())
+        return;
+    // Below a collapsed node: hidden unless reached from a root around every collapsed node.
+    std::unordered_set<VkNode *> below;
+    std::vector<VkNode *> queue;
+    for (VkNode *node : collapsed)
+        for (VkNode *child : node->children())
+            if (below.insert(child).second)
+                queue.push_back(child);
+    for (size_t i = 0; i < queue.size(); ++i)
+        for (VkNode *child : queue[i]->children())
+            if (below.insert(child).second)
+                queue.push_back(child);
+    std::unordered_set<VkNode *> reached;
+    queue.clear();
+    for (VkNode *node : _nodes)
+        if (node->_parents.empty() && reached.insert(node).second)
+            queue.push_back(node);
+    for (size_t i = 0; i < queue.size(); ++i) {
+        if (queue[i]->_collapsed)
+            continue;
+        for (VkNode *child : queue[i]->children())
+            if (reached.insert(child).second)
+                queue.push_back(child);
+    }
+    for (VkNode *node : below)
+        node->_visible = reached.count(node) > 0;
+    for (VkNode *node : collapsed) {
+        int hidden = 0;
+        for (VkNode *d : descendants(node))
+            hidden += !d->_visible;
+        if (hidden != node->_hidden) {
+            node->_hidden = hidden;
+            node->showText();
+        }
+    }
+}
+
+void VkGraph::setCollapsed(VkNode *node, bool collapsed) {
+    if (node && _members.count(node))
+        node->_collapsed = collapsed;
+}
+
+void VkGraph::collapse(VkNode *node) {
+    if (!node || !_members.count(node) || node->_collapsed)
+        return;
+    node->_collapsed = true;
+    displayAll();
+    buildKeepingPlaces();
+}
+
+void VkGraph::expand(VkNode *node) {
+    if (!node || !_members.count(node) || !node->_collapsed)
+        return;
+    node->_collapsed = false;
+    displayAll();
+    std::vector<Widget> show = buildShown();
+    for (VkNode *n : _nodes)
+        drawArcsOf(n);
+    SgGraphManageNodes(_graphWidget, show.data(), static_cast<Cardinal>(show.size()));
+    doSubtreeLayout(node);
+}
+
+void VkGraph::buildKeepingPlaces() {
+    if (!_graphWidget)
+        return;
+    std::vector<Widget> show = buildShown();
+    for (VkNode *node : _nodes)
+        drawArcsOf(node);
+    SgGraphManageNodesNearParents(_graphWidget, show.data(), static_cast<Cardinal>(show.size()));
+    SgGraphRouteUnplacedArcs(_graphWidget);
 }
 
 void VkGraph::buildNode(VkNode *node) {
@@ -152,22 +247,6 @@ void VkGraph::tearDownGraph() {
     if (_graphWidget)
         SgGraphLayout(_graphWidget);
 }
-
-namespace {
-
-// Every node reachable from `start` by child links, `start` first; each once, however the
-// links loop.
-std::vector<VkNode *> descendants(VkNode *start) {
-    std::vector<VkNode *> order{start};
-    std::unordered_set<VkNode *> seen{start};
-    for (size_t i = 0; i < order.size(); ++i)
-        for (VkNode *child : order[i]->children())
-            if (seen.insert(child).second)
-                order.push_back(child);
-    return order;
-}
-
-} // namespace
 
 void VkGraph::hideAllChildren(VkNode *node) {
     if (!node || !_members.count(node))

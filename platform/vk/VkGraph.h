@@ -36,8 +36,20 @@ public:
     // Adds a node without arcs; the second argument is accepted and ignored (pass -1).
     void add(VkNode *node, int position);
 
-    // Marks every node to be shown.
+    // Marks every node to be shown, except those only reached through collapsed nodes: a node is
+    // hidden when it descends from a collapsed node and no path from a node without parents reaches
+    // it without passing through one. Counts what each collapsed node hides.
     void displayAll();
+    // Collapses or expands `node`'s subtree, marking the nodes as displayAll() does; shown nodes
+    // keep their places, newly shown ones are laid out below `node`.
+    void collapse(VkNode *node);
+    void expand(VkNode *node);
+    // Only the flag, for setting many nodes before one displayAll().
+    void setCollapsed(VkNode *node, bool collapsed);
+    // Shows the nodes to be shown without moving any node already shown: the widgets of new ones are
+    // made beside their first shown parent (below everything when none is shown), nodes no longer
+    // to be shown are hidden, and the arcs between shown nodes are drawn.
+    void buildKeepingPlaces();
     // Creates the widgets of the nodes to be shown (VkNode::build), shows them, hides the others,
     // and draws the arcs between shown nodes.
     void buildGraph();

@@ -40,11 +40,26 @@ public:
     bool hasChild(const VkNode *child) const;
 
     VkGraph *graph() const { return _graph; }
-    // Shown by displayAll()/expandSubgraph(), hidden by hideAllChildren().
+    // Shown by displayAll()/expandSubgraph(), hidden by hideAllChildren() and under collapsed nodes.
     bool visible() const { return _visible; }
+    // A collapsed node hides its subtree (VkGraph::collapse); hiddenCount() is how many nodes that
+    // hides, as of the graph's last displayAll().
+    bool collapsed() const { return _collapsed; }
+    int hiddenCount() const { return _hidden; }
+
+    // The text the node's button shows: the label and, while collapsed, how many nodes it hides.
+    // Subclasses may show more lines.
+    virtual std::string shownText() const;
+    // Shows shownText() anew in the button (after what it depends on changed).
+    void showText();
 
 protected:
     void widgetDestroyed() override;
+    // A background colour for the button, set by a subclass before it calls VkNode::build.
+    void setBackground(Pixel pixel) {
+        _background = pixel;
+        _hasBackground = true;
+    }
 
 private:
     friend class VkGraph;
@@ -53,4 +68,8 @@ private:
     std::vector<VkNode *> _parents;
     VkGraph *_graph = nullptr;
     bool _visible = false;
+    bool _collapsed = false;
+    int _hidden = 0;
+    Pixel _background = 0;
+    bool _hasBackground = false;
 };

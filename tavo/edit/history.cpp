@@ -9,6 +9,7 @@ namespace {
 struct Step {
     std::vector<detail::Entry> entries;
     std::vector<Arc> arcs;
+    std::string name;
     std::size_t bytes = 0;
     unsigned long id = 0;
 };
@@ -38,6 +39,7 @@ std::size_t step_bytes(const Step &s) {
     std::size_t bytes = s.bytes + sizeof(Step);
     for (const Arc &a : s.arcs)
         bytes += sizeof(Arc) + a.parent.capacity() + a.child.capacity();
+    bytes += s.name.capacity();
     return bytes;
 }
 
@@ -109,6 +111,19 @@ void abandon() {
 
 unsigned long state() {
     return h().done.empty() ? 0 : h().done.back().id;
+}
+
+void name_step(const std::string &name) {
+    if (h().open)
+        h().current.name = name;
+}
+
+std::string undo_name() {
+    return h().done.empty() ? std::string() : h().done.back().name;
+}
+
+std::string redo_name() {
+    return h().undone.empty() ? std::string() : h().undone.back().name;
 }
 
 void note_arc(const std::string &parent, const std::string &child) {

@@ -42,6 +42,11 @@ void begin();
 // Closes the open step: kept when it changed anything (returns true), else dropped. A kept step
 // drops every step that could have been redone.
 bool commit();
+// Names the open step as a user would say it ("Rename obj_3"), for the Undo and Redo items.
+void name_step(const std::string &name);
+// The name of the step Undo or Redo would take back or do again ("" when there is none).
+std::string undo_name();
+std::string redo_name();
 // Notes an arc of the open step (see Arc).
 void note_arc(const std::string &parent, const std::string &child);
 // Takes back what the open step changed and drops it (an operation that refused after it began).

@@ -1,9 +1,11 @@
 #include "tavo/edit/names.h"
 
 #include "tavo/edit/history.h"
+#include "tavo/edit/kinds.h"
 
 #include "tavo/tables.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -50,6 +52,10 @@ int set_name_string(std::string &name, std::vector<char> &words) {
 
 bool get_name_string(std::string &dst, u32 index) {
     std::printf("index = %d\n", static_cast<int>(index));
+    return name_text(dst, index);
+}
+
+bool name_text(std::string &dst, u32 index) {
     dst.clear();
     if (index >= tavo_tables.tavoname.size() || !tavo_tables.namel.unread.whole.empty())
         return false;
@@ -59,6 +65,22 @@ bool get_name_string(std::string &dst, u32 index) {
     // A text shorter than its stated length ends at its first zero byte.
     dst.resize(std::min(dst.size(), dst.find('\0')));
     return true;
+}
+
+std::string record_name_of_node(std::string_view node) {
+    std::size_t underscore = node.find('_');
+    const TavoKind *kind = underscore == std::string_view::npos ? nullptr : kind_of_word(node.substr(0, underscore));
+    if (!kind || !kind->nameField())
+        return {};
+    u32 index = 0;
+    std::string_view digits = node.substr(underscore + 1);
+    if (digits.empty() || std::from_chars(digits.data(), digits.data() + digits.size(), index).ec != std::errc{})
+        return {};
+    std::string reason, text;
+    RecordWords record = find_record(*kind, index, reason);
+    if (record.words && name_text(text, record.at(*kind->nameField())))
+        return text;
+    return {};
 }
 
 u32 addTavoNode(u32 tag) {

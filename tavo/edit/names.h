@@ -5,6 +5,7 @@
 #include "tavo/records.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Longest name accepted; longer ones are refused (the dialogs' packing limit of old).
@@ -18,6 +19,11 @@ int set_name_string(std::string &name, std::vector<char> &words);
 // The text of name record `index` (empty, and false, when there is no such record). Traces
 // "index = %d" on standard output.
 bool get_name_string(std::string &dst, u32 index);
+// The same without the trace.
+bool name_text(std::string &dst, u32 index);
+// The name-list text of the record a graph node stands for ("obj_3": object 3's name), without a
+// trace; empty when the node stands for no record, the record has no name or its name is empty.
+std::string record_name_of_node(std::string_view node);
 
 // Appends a new, empty record of `tag` to the tables and returns its index; only name records
 // (NAME_TAG) are handled: any other tag, or a name list the reader kept as raw bytes or whose

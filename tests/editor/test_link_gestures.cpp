@@ -265,13 +265,15 @@ protected:
                         near[size_t(y)][size_t(x)] = true;
         }
         int stray = 0;
+        // The selected node is framed just outside its border.
+        Widget selected = SgGraphGetSelectedNode(g);
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x) {
                 if (!drawn(x, y) || near[size_t(y)][size_t(x)])
                     continue;
                 bool inNode = false;
                 for (const Box &b : boxes)
-                    inNode = inNode || b.inside(x, y, 1);
+                    inNode = inNode || b.inside(x, y, b.w == selected ? 5 : 1);
                 stray += !inNode;
             }
         if (stray > 0)
@@ -372,8 +374,9 @@ TEST_F(LinkGestures, EveryLinkEditLeavesThePictureOfAFreshOpen) {
 }
 
 // The example with Edit Mode on: obj_1 dragged onto obj_9 makes obj_9 its child. No arc then runs
-// through a node, and the picture is that of the saved file opened afresh (on nodes as crowded as
-// the example's materials the heads are narrow, the same in both).
+// through a node; the nodes keep their places, and View > "Lay Out Again" gives the picture of the
+// saved file opened afresh (on nodes as crowded as the example's materials the heads are narrow,
+// the same in both).
 TEST_F(LinkGestures, DraggingANodeOntoAnotherInTheExampleDrawsWhatAFreshOpenDraws) {
     std::string example = folder.path("example.tavo");
     writeBytes(example, readBytes(EXAMPLE_SCENE));
@@ -389,6 +392,8 @@ TEST_F(LinkGestures, DraggingANodeOntoAnotherInTheExampleDrawsWhatAFreshOpenDraw
         << error;
     for (const std::string &fault : edited)
         EXPECT_EQ(fault.find("runs through a node"), std::string::npos) << fault;
+    choose("Lay Out Again");
+    edited = pictureFaults();
     script.add(VkDialogManager::OK);
     choose("Save");
     open(example);

@@ -49,10 +49,11 @@ std::string commandOutput(const std::string &command) {
 }
 
 // Pixels dark enough to be arcs or label text, in rows [top, bottom).
-long darkPixels(const Picture &picture, int top, int bottom) {
+// Dark pixels in rows [top, bottom), left of column `right` (the whole width by default).
+long darkPixels(const Picture &picture, int top, int bottom, int right = 1 << 30) {
     long n = 0;
     for (int y = top; y < bottom && y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) {
+        for (int x = 0; x < picture.width && x < right; ++x) {
             const unsigned char *p = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
             n += p[0] < 80 && p[1] < 80 && p[2] < 80;
         }
@@ -82,14 +83,16 @@ TEST(EditorScreenshot, TheExampleSceneIsDrawnAsALayeredGraph) {
     window->openFile(EXAMPLE_SCENE);
     testing::internal::GetCapturedStdout();
     Picture scene = shoot(window, "editor-example.png");
+    // The side panel on the right has its own text: the graph view is what must be empty.
+    Box view = box(window->graph()->baseWidget());
     delete window;
     VkDialogManager::setResponder(nullptr);
 
-    ASSERT_EQ(scene.width, 900);
+    ASSERT_EQ(scene.width, 1160); // the graph view and the side panel beside it
     ASSERT_EQ(scene.height, 700);
     // Below the menu bar the empty view has nothing dark; the scene fills its upper, middle and
     // lower layers (roots, objects, shapes and parts, materials and textures).
-    EXPECT_LT(darkPixels(empty, 40, 700), 200);
+    EXPECT_LT(darkPixels(empty, 40, 700, view.x + view.width), 200);
     for (int band = 0; band < 3; ++band) {
         int top = 40 + band * 150;
         EXPECT_GT(darkPixels(scene, top, top + 150), 1500) << "rows from " << top;

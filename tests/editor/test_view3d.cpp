@@ -212,6 +212,9 @@ TEST_F(View3D, AnAppliedMaterialColourShowsAtOnceAndUndoRedoFollow) {
     pointerType(find<VkPrefText>(dialog, "red"), "0.1");
     pointerType(find<VkPrefText>(dialog, "green"), "0.9");
     pressApply(dialog);
+    // The dialog goes, so that it covers no part of the view (the main window is wide enough to
+    // push the view over the place dialogs take).
+    dialog->unpost();
     // The double click selected the material's node, whose parts the view highlights: a click on
     // the graph's background takes the selection away, to see the colour itself.
     pointerClickAt(window->graph()->graphWidget(), 0.98, 0.98);
