@@ -118,7 +118,8 @@ TEST_F(DetailDrawn, AFarMeshIsSentCoarserAndLooksTheSame) {
     // within a fraction of a pixel of a pixel's centre: no more than where the full mesh is seen
     // from an eye moved sideways by a quarter of a pixel. The outline and the colours stay.
     Viewport moved = view;
-    const float quarter = 0.25f * 2 * 37 * std::tan(22.5f * 3.14159265f / 180) / kHeight;
+    const float distance = std::hypot(view.camera.eye[1] - view.camera.at[1], view.camera.eye[2] - view.camera.at[2]);
+    const float quarter = 0.25f * 2 * distance * std::tan(22.5f * 3.14159265f / 180) / kHeight;
     moved.camera.eye[0] += quarter;
     moved.camera.at[0] += quarter;
     const Difference lod = difference(reference, picture), shift = difference(reference, draw(scene, moved, full));
