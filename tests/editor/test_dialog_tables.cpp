@@ -44,9 +44,9 @@ TEST(DialogTables, EveryKindsRulesNameItsRowsAndEveryItemFindsItsOwnRow) {
             if (row.kind == ItemKind::end)
                 continue;
             rows.insert(row.name);
-            if (row.bind.kind != Binding::none)
-                EXPECT_NE(kind_of(t.kind).field(row.bind.field), nullptr)
-                    << row.name << ": " << row.bind.field;
+            if (row.bind.kind != Binding::none) {
+                EXPECT_NE(kind_of(t.kind).field(row.bind.field), nullptr) << row.name << ": " << row.bind.field;
+            }
         }
         for (const char *rule : t.names.rules)
             EXPECT_TRUE(rows.count(rule)) << "a rule looks for the row " << rule << ", which the table lacks";

@@ -293,9 +293,11 @@ TEST_F(Midi, HighNotesStayWithinThePitchLimit) {
     note(t, kBeat, kBeat, 0, 108, 100);
     Converted c = convert(options({t}));
     ASSERT_EQ(c.notes.size(), 2u);
-    for (const Call &call : c.calls)
-        if (call.call == "pitch")
+    for (const Call &call : c.calls) {
+        if (call.call == "pitch") {
             EXPECT_LE(call.args[0], 2.0);
+        }
+    }
     EXPECT_NEAR(c.notes[0].key, 96, 0.05) << "key 96 (the release event's byte) still plays C7";
     EXPECT_NEAR(c.notes[1].key, 108, 0.05);
 }
