@@ -35,8 +35,9 @@ TEST(Detail, CoarserLevelsHaveFewerTrianglesSmallErrorsAndKeepTheOutline) {
         EXPECT_GE(level.error, previous->error);
         // A smooth surface: the deviation is far below the size of the cells.
         EXPECT_LT(level.error, 0.1f);
-        for (std::uint32_t i : level.indices)
+        for (std::uint32_t i : level.indices) {
             ASSERT_LT(i, level.positions.size() / 3);
+        }
         Vec3 llo, lhi;
         boundsOf(level, llo, lhi);
         for (int a : {0, 2}) { // the outline's corners stay where they are
