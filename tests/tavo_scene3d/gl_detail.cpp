@@ -2,6 +2,7 @@
 // same as the full mesh within a small pixel tolerance; picking still meets the full mesh. Drawn
 // off-screen through Mesa, as tavorender draws.
 #include "tavo/scene3d/gl_draw.h"
+#include "tavo/scene3d/mesa_leaks.h"
 #include "tests/tavo_scene3d/grid_mesh.h"
 
 #include <GL/osmesa.h>
@@ -157,9 +158,3 @@ TEST_F(DetailDrawn, PickingMeetsTheFullMesh) {
 }
 
 } // namespace
-
-// Mesa keeps a few small blocks of its context state until the process ends; the sanitizer build
-// would count them as leaks. Only read by LeakSanitizer.
-extern "C" const char *__lsan_default_suppressions() {
-    return "leak:libOSMesa\nleak:libgallium\nleak:libLLVM\nleak:libglapi\n";
-}
