@@ -4,7 +4,8 @@
 # picture, and the frames per second of the editor's 3-D view at 800x600 while a real left drag
 # orbits it (frames counted as swapped); beside them, in the same run and on the same virtual
 # display, the frame rate of a bare clear-and-swap loop in a window of that size, the machine's
-# yardstick. Three runs of each, medians.
+# yardstick. The orbit is measured as the view draws it (big meshes from their levels of detail) and,
+# as the baseline, with every mesh drawn whole. Three runs of each, medians.
 # Usage: bench/scene3d.sh [BUILD_DIR]   (default build/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,10 +35,14 @@ done
 first=$(median < "$home/first")
 
 HOME=$home PATH="$home/bin:$build/bin:$PATH" sh platform/vk/xvfb.sh run sh -c \
-    'for run in 1 2 3; do "$0" --orbit "$1" 4 > /dev/null; "$0" --yardstick 3; done' \
+    'for run in 1 2 3; do "$0" --orbit "$1" 4 > /dev/null; "$0" --orbit "$1" 4 --full-detail > /dev/null
+         "$0" --yardstick 3; done' \
     "$bench" "$home/big.tavo" 2> "$home/log"
 triangles=$(grep -m1 '^orbit:' "$home/log" | sed 's/^orbit: \([0-9]*\) triangles.*/\1/')
 orbit=$(grep '^orbit:' "$home/log" | sed 's/.* \([0-9.]*\) frames\/s.*/\1/' | median)
+full=$(grep '^orbit full detail:' "$home/log" | sed 's/.* \([0-9.]*\) frames\/s.*/\1/' | median)
+drawn=$(grep '^orbit:' "$home/log" | sed 's/.* \([0-9]*\) drawn in the last frame.*/\1/' | median)
+fulldrawn=$(grep '^orbit full detail:' "$home/log" | sed 's/.* \([0-9]*\) drawn in the last frame.*/\1/' | median)
 opened=$(grep '^orbit:' "$home/log" | sed 's/.*first frame \([0-9.]*\) s after open/\1/' | median)
 yard=$(grep '^yardstick:' "$home/log" | sed 's/.* \([0-9.]*\) frames\/s/\1/' | median)
 
@@ -46,6 +51,10 @@ echo "yardstick, bare clear-and-swap at 800x600: median $yard frames/s"
 awk -v o="$orbit" -v y="$yard" -v e="$opened" 'BEGIN {
     printf "editor 3-D view orbiting at 800x600: median %s frames/s (%.1f%% of the yardstick); first frame %s s after Open\n",
         o, 100 * o / y, e }'
+awk -v o="$orbit" -v f="$full" -v d="$drawn" -v n="$fulldrawn" 'BEGIN {
+    printf "levels of detail: %s triangles drawn a frame, median %s frames/s; full detail (the baseline): %s triangles, median %s frames/s; %.1f times the baseline\n",
+        d, o, n, f, o / f }'
+echo "(no separate coarser level while the pointer moves: every frame is the full-quality picture)"
 awk -v f="$first" -v o="$orbit" 'BEGIN {
     printf "goals: first picture within 3 s: %s; orbit at least 20 frames/s: %s\n",
         (f <= 3 ? "met" : "missed"), (o >= 20 ? "met" : "missed") }'

@@ -1,7 +1,8 @@
 // The 3-D view's benchmark program (bench/scene3d.sh):
 //   scene3d_bench --orbit FILE SECONDS    opens FILE in the editor with its 3-D view at 800x600,
 //                                         orbits it by a left drag of real pointer events (xdotool)
-//                                         and counts the frames swapped
+//                                         and counts the frames swapped; with --full-detail, without
+//                                         levels of detail (the baseline)
 //   scene3d_bench --yardstick SECONDS     a bare clear-and-swap loop in an 800x600 GLX window
 // Each measuring mode prints one line of figures on standard error (standard output carries the
 // editor's trace).
@@ -60,7 +61,7 @@ pid_t spawnShell(const std::string &command) {
     return pid;
 }
 
-int orbit(const char *path, double seconds) {
+int orbit(const char *path, double seconds, bool fullDetail) {
     static char arg0[] = "tavoeditor", xrm[] = "-xrm", w[] = "*view3dArea.width: 800",
                 h[] = "*view3dArea.height: 600";
     static char *argv[] = {arg0, xrm, w, xrm, h, nullptr};
@@ -74,6 +75,7 @@ int orbit(const char *path, double seconds) {
     if (!window->open3DView())
         return 1;
     View3DWindow *view = window->view3D();
+    view->sceneView().setFullDetail(fullDetail);
     XtAppContext context = app->appContext();
     runUntil(context, 60, [&] { return view->framesSwapped() > 0; });
     double firstFrame = now() - opened;
@@ -104,9 +106,15 @@ int orbit(const char *path, double seconds) {
     double elapsed = now() - start;
     kill(dragger, SIGTERM);
     waitpid(dragger, nullptr, 0);
+    // The drag was cut short with the button down: let it go, or the next run's press is lost.
+    pid_t release = spawnShell("xdotool mouseup 1");
+    if (release > 0)
+        waitpid(release, nullptr, 0);
     std::fprintf(stderr,
-                 "orbit: %zu triangles, %lu frames in %.3f s, %.2f frames/s, first frame %.3f s after open\n",
-                 triangles, frames, elapsed, frames / elapsed, firstFrame);
+                 "orbit%s: %zu triangles, %zu drawn in the last frame, %lu frames in %.3f s, %.2f frames/s, "
+                 "first frame %.3f s after open\n",
+                 fullDetail ? " full detail" : "", triangles, view->sceneView().trianglesDrawn(), frames, elapsed,
+                 frames / elapsed, firstFrame);
     delete app;
     return 0;
 }
@@ -150,11 +158,12 @@ int yardstick(double seconds) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--orbit") == 0)
-        return orbit(argv[2], std::atof(argv[3]));
+    if ((argc == 4 || (argc == 5 && std::strcmp(argv[4], "--full-detail") == 0)) &&
+        std::strcmp(argv[1], "--orbit") == 0)
+        return orbit(argv[2], std::atof(argv[3]), argc == 5);
     if (argc == 3 && std::strcmp(argv[1], "--yardstick") == 0)
         return yardstick(std::atof(argv[2]));
     std::fprintf(stderr,
-                 "usage: scene3d_bench --orbit FILE SECONDS | --yardstick SECONDS\n");
+                 "usage: scene3d_bench --orbit FILE SECONDS [--full-detail] | --yardstick SECONDS\n");
     return 2;
 }

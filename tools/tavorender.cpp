@@ -3,6 +3,7 @@
 #include "platform/files/png_file.h"
 #include "platform/files/usage.h"
 #include "tavo/scene3d/gl_draw.h"
+#include "tavo/scene3d/mesa_leaks.h"
 #include "tavo/tavo.h"
 #include "tools/tool_io.h"
 
@@ -256,16 +257,6 @@ int fail(const char *file, const std::string &what) {
 }
 
 } // namespace
-
-// Mesa keeps a few small blocks of its context state until the process ends; the sanitizer build
-// would count them as leaks of this program. Only read by LeakSanitizer.
-extern "C" const char *__lsan_default_suppressions() {
-    return "leak:libOSMesa\nleak:libgallium\nleak:libLLVM\nleak:libglapi\n";
-}
-// Without the table of suppressions used on standard error, which is the program's own.
-extern "C" const char *__lsan_default_options() {
-    return "print_suppressions=0";
-}
 
 int main(int argc, char **argv) {
     if (cli::asks_for_help(argc, argv))

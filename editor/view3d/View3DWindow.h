@@ -49,6 +49,7 @@ public:
     double time() const { return _time; }
     const view3d::OrbitCamera &camera() const { return _camera; }
     const view3d::SceneView &sceneView() const { return *_scene; }
+    view3d::SceneView &sceneView() { return *_scene; }
 
     // Frames swapped onto the screen since the window was made.
     unsigned long framesSwapped() const { return _framesSwapped; }

@@ -197,6 +197,7 @@ struct SceneView::State {
     std::unique_ptr<scene3d::GlRenderer> renderer;
     bool rendererFailed = false;
     std::string rendererError;
+    bool fullDetail = false;
     bool uploadAll = true;
     std::set<int> meshUpdates;
     bool texturesDirty = false;
@@ -403,8 +404,17 @@ bool SceneView::draw(const scene3d::Camera &camera, int width, int height, std::
     }
     scene3d::DrawOptions options;
     options.highlight = s.highlight;
+    options.full_detail = s.fullDetail;
     s.renderer->draw(s.scene, scene3d::Viewport{camera, width, height}, options);
     return true;
+}
+
+void SceneView::setFullDetail(bool on) {
+    _state->fullDetail = on;
+}
+
+std::size_t SceneView::trianglesDrawn() const {
+    return _state->renderer ? _state->renderer->triangles_drawn() : 0;
 }
 
 long SceneView::pick(const scene3d::Camera &camera, int width, int height, int x, int y) const {

@@ -41,6 +41,10 @@ public:
     // Draws into the current OpenGL context, `width` x `height` pixels. False with the reason when
     // the context cannot run the drawing (it is then only cleared).
     bool draw(const scene3d::Camera &camera, int width, int height, std::string &error);
+    // true: big meshes always drawn whole, never from a coarser level of detail (for comparisons).
+    void setFullDetail(bool on);
+    // The triangles the last draw sent, after culling and levels of detail.
+    std::size_t trianglesDrawn() const;
     // The object whose triangle is nearest the eye under pixel (x, y) (from the top left), or -1
     // when the pixel shows none.
     long pick(const scene3d::Camera &camera, int width, int height, int x, int y) const;

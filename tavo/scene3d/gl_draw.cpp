@@ -1,5 +1,6 @@
 // The scene drawn with OpenGL 2.1 shaders: the same picture in the editor's view and in tavorender.
 #include "tavo/scene3d/gl_draw.h"
+#include "tavo/scene3d/detail.h"
 #include "tavo/scene3d/internal.h"
 
 #include <GL/gl.h>
@@ -100,44 +101,19 @@ void main() {
 
 enum Attr : GLuint { A_POS = 0, A_NRM = 1, A_COL = 2, A_UV = 3 };
 
-struct MeshBuffer {
+// One level of a mesh in GL buffers.
+struct LevelBuffer {
     GLuint buffer = 0;
     GLuint indices = 0; // element buffer of the shared corners, 0 when drawn unindexed
     GLsizei corners = 0;
     GLintptr normals = 0, colors = 0, uvs = 0; // byte offsets in the buffer
 };
 
-// A mesh's values with every shared corner once, and the corners' indices into them.
-struct Compact {
-    std::vector<float> positions, normals, uvs;
-    std::vector<std::uint8_t> colors;
-    std::vector<GLuint> indices;
+// A mesh's levels: [0] the full mesh, then coarser ones, with how far each lies from the full one.
+struct MeshBuffer {
+    std::vector<LevelBuffer> levels;
+    std::vector<float> errors;
 };
-
-// Vertex shading is most of the cost of a big mesh on a software rasteriser: corners that share
-// their values are shaded once.
-bool compact(const Mesh &m, Compact &out) {
-    const std::size_t corners = m.positions.size() / 3;
-    if (m.shared_corner.size() != corners)
-        return false;
-    std::vector<GLuint> slot(corners);
-    out.indices.resize(corners);
-    for (std::size_t c = 0; c < corners; ++c) {
-        std::uint32_t first = m.shared_corner[c];
-        if (first >= c) { // its own values (a malformed entry counts as its own too)
-            GLuint v = static_cast<GLuint>(out.positions.size() / 3);
-            slot[c] = v;
-            out.positions.insert(out.positions.end(), &m.positions[3 * c], &m.positions[3 * c] + 3);
-            out.normals.insert(out.normals.end(), &m.normals[3 * c], &m.normals[3 * c] + 3);
-            out.colors.insert(out.colors.end(), &m.colors[4 * c], &m.colors[4 * c] + 4);
-            out.uvs.insert(out.uvs.end(), &m.uvs[2 * c], &m.uvs[2 * c] + 2);
-            out.indices[c] = v;
-        } else {
-            out.indices[c] = slot[first];
-        }
-    }
-    return true;
-}
 
 GLint wrap_mode(Wrap w) {
     switch (w) {
@@ -157,16 +133,19 @@ struct GlRenderer::State {
     std::string error;
     std::vector<MeshBuffer> meshes;
     std::vector<GLuint> textures; // per Scene::textures entry, 0 when it has no texels
+    std::size_t drawn = 0;        // triangles sent by the last draw
     struct {
         GLint mvp, view, mat_color, lit, ambient, nlights, light_pos, light_color, light_att, textured, tex,
             fog, fog_color, fog_range, highlight, highlight_color;
     } u{};
 
     static void drop(MeshBuffer &m) {
-        if (m.buffer)
-            glDeleteBuffers(1, &m.buffer);
-        if (m.indices)
-            glDeleteBuffers(1, &m.indices);
+        for (LevelBuffer &l : m.levels) {
+            if (l.buffer)
+                glDeleteBuffers(1, &l.buffer);
+            if (l.indices)
+                glDeleteBuffers(1, &l.indices);
+        }
         m = MeshBuffer{};
     }
     void drop_meshes() {
@@ -181,20 +160,16 @@ struct GlRenderer::State {
         textures.clear();
     }
 
-    void upload_mesh(const Mesh &mesh, MeshBuffer &b) {
-        drop(b);
-        Compact shared;
-        bool indexed = compact(mesh, shared);
-        const std::vector<float> &pos = indexed ? shared.positions : mesh.positions;
-        const std::vector<float> &nrm = indexed ? shared.normals : mesh.normals;
-        const std::vector<std::uint8_t> &col = indexed ? shared.colors : mesh.colors;
-        const std::vector<float> &uv = indexed ? shared.uvs : mesh.uvs;
+    static LevelBuffer upload_level(const std::vector<float> &pos, const std::vector<float> &nrm,
+                                    const std::vector<std::uint8_t> &col, const std::vector<float> &uv,
+                                    const std::vector<std::uint32_t> *indices) {
+        LevelBuffer b;
         glGenBuffers(1, &b.buffer);
         GLsizeiptr p = GLsizeiptr(pos.size() * sizeof(float));
         GLsizeiptr n = GLsizeiptr(nrm.size() * sizeof(float));
         GLsizeiptr c = GLsizeiptr(col.size());
         GLsizeiptr t = GLsizeiptr(uv.size() * sizeof(float));
-        b.corners = GLsizei(mesh.positions.size() / 3);
+        b.corners = GLsizei(indices ? indices->size() : pos.size() / 3);
         b.normals = p;
         b.colors = p + n;
         b.uvs = p + n + c;
@@ -205,12 +180,32 @@ struct GlRenderer::State {
         glBufferSubData(GL_ARRAY_BUFFER, b.colors, c, col.data());
         glBufferSubData(GL_ARRAY_BUFFER, b.uvs, t, uv.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-        if (indexed) {
+        if (indices) {
             glGenBuffers(1, &b.indices);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shared.indices.size() * sizeof(GLuint)),
-                         shared.indices.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->size() * sizeof(GLuint)), indices->data(),
+                         GL_STATIC_DRAW);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        }
+        return b;
+    }
+    static LevelBuffer upload_level(const IndexedMesh &m) {
+        return upload_level(m.positions, m.normals, m.colors, m.uvs, &m.indices);
+    }
+
+    void upload_mesh(const Mesh &mesh, MeshBuffer &b) {
+        drop(b);
+        IndexedMesh full;
+        if (!index_mesh(mesh, full)) {
+            b.levels.push_back(upload_level(mesh.positions, mesh.normals, mesh.colors, mesh.uvs, nullptr));
+            b.errors.push_back(0);
+            return;
+        }
+        b.levels.push_back(upload_level(full));
+        b.errors.push_back(0);
+        for (const IndexedMesh &level : coarser_levels(full)) {
+            b.levels.push_back(upload_level(level));
+            b.errors.push_back(level.error);
         }
     }
 };
@@ -243,6 +238,10 @@ GlRenderer::~GlRenderer() {
     s_->drop_textures();
     if (s_->program)
         glDeleteProgram(s_->program);
+}
+
+std::size_t GlRenderer::triangles_drawn() const {
+    return s_->drawn;
 }
 
 const std::string &GlRenderer::error() const {
@@ -415,6 +414,7 @@ void GlRenderer::draw(const Scene &scene, const Viewport &view, const DrawOption
     glClearColor(bg[0], bg[1], bg[2], 1);
     glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    s_->drawn = 0;
     if (!s_->program || s_->meshes.size() != scene.meshes.size())
         return;
     glEnable(GL_DEPTH_TEST);
@@ -456,9 +456,15 @@ void GlRenderer::draw(const Scene &scene, const Viewport &view, const DrawOption
 
     auto drawMesh = [&](int i) {
         const Mesh &m = scene.meshes[i];
-        const MeshBuffer &b = s_->meshes[i];
+        const MeshBuffer &mb = s_->meshes[i];
+        if (mb.levels.empty())
+            return;
+        const int level =
+            options.full_detail ? 0 : choose_level(mb.errors, view.camera, view.height, m.bounds_min, m.bounds_max);
+        const LevelBuffer &b = mb.levels[level];
         if (!b.buffer || b.corners == 0)
             return;
+        s_->drawn += std::size_t(b.corners) / 3;
         Material mat =
             std::size_t(m.material) < scene.materials.size() ? scene.materials[m.material] : Material{};
         glUniform4fv(u.mat_color, 1, mat.color.data());

@@ -5,7 +5,9 @@
 // per-fragment lighting (both faces) with the scene's ambient, directional and positional lights, texture
 // times material colour times corner colour, linear fog by eye distance, and a highlight tint. Geometry lives
 // in one vertex buffer per mesh (corners the model marks shared indexed once), uploaded once and
-// replaced only for the meshes a caller names; meshes wholly outside the view are not drawn.
+// replaced only for the meshes a caller names; meshes wholly outside the view are not drawn, and big
+// meshes are drawn from the coarsest of their levels of detail that a viewer cannot tell from the
+// full mesh (detail.h).
 //
 // Every call needs the caller's GL context current. The caller owns the context and the window or
 // off-screen buffer; this code only draws into whatever is bound.
@@ -27,6 +29,7 @@ struct DrawOptions {
     std::array<float, 3> default_background{0.25f, 0.25f, 0.25f}; // without either
     std::vector<std::uint8_t> highlight;                          // per mesh: non-zero draws it tinted
     std::array<float, 3> highlight_color{1.0f, 0.55f, 0.0f};
+    bool full_detail = false; // true: every mesh whole, never a coarser level (see detail.h)
 };
 
 // Where the picture is seen from: a camera of the model (or one made by the caller) and the size of
@@ -56,6 +59,8 @@ public:
 
     // Clears and draws the scene as seen from `view`.
     void draw(const Scene &scene, const Viewport &view, const DrawOptions &options = {});
+    // The triangles the last draw sent (after culling and levels of detail).
+    std::size_t triangles_drawn() const;
 
 private:
     struct State;
