@@ -11,17 +11,7 @@
 #include <string>
 
 Boolean GraphWindow::displayTexImgResource() const {
-    struct Values {
-        Boolean displayTexImg;
-    } values{False};
-    XtResource resources[] = {
-        {const_cast<char *>("displayTexImg"), const_cast<char *>("DisplayTexImg"),
-         const_cast<char *>(XtRBoolean), sizeof(Boolean), XtOffsetOf(Values, displayTexImg),
-         const_cast<char *>(XtRImmediate), reinterpret_cast<XtPointer>(False)},
-    };
-    XtGetApplicationResources(theApplication->baseWidget(), &values, resources, XtNumber(resources), nullptr,
-                              0);
-    return values.displayTexImg;
+    return vkBooleanResource("displayTexImg", "DisplayTexImg", false);
 }
 
 Pixmap GraphWindow::texturePixmap(Display *dpy, Screen *screen, unsigned texIndex) {

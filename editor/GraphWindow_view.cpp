@@ -70,29 +70,11 @@ Pixel GraphWindow::kindColor(Widget w, const char *nodeName) {
 }
 
 bool GraphWindow::showRecordNamesResource() const {
-    struct Values {
-        Boolean show;
-    } values{True};
-    XtResource resources[] = {
-        {const_cast<char *>("showRecordNames"), const_cast<char *>("ShowRecordNames"),
-         const_cast<char *>(XtRBoolean), sizeof(Boolean), XtOffsetOf(Values, show),
-         const_cast<char *>(XtRImmediate), reinterpret_cast<XtPointer>(True)},
-    };
-    XtGetApplicationResources(theApplication->baseWidget(), &values, resources, XtNumber(resources), nullptr, 0);
-    return values.show;
+    return vkBooleanResource("showRecordNames", "ShowRecordNames", true);
 }
 
 bool GraphWindow::traceResource() const {
-    struct Values {
-        Boolean trace;
-    } values{True};
-    XtResource resources[] = {
-        {const_cast<char *>("trace"), const_cast<char *>("Trace"), const_cast<char *>(XtRBoolean),
-         sizeof(Boolean), XtOffsetOf(Values, trace), const_cast<char *>(XtRImmediate),
-         reinterpret_cast<XtPointer>(True)},
-    };
-    XtGetApplicationResources(theApplication->baseWidget(), &values, resources, XtNumber(resources), nullptr, 0);
-    return values.trace;
+    return vkBooleanResource("trace", "Trace", true);
 }
 
 void GraphWindow::setToggle(const char *item, bool on) {

@@ -17,17 +17,7 @@ namespace {
 
 // The show3DView resource (class Show3DView): open the view at start.
 Boolean show3DViewResource() {
-    struct Values {
-        Boolean show;
-    } values{False};
-    XtResource resources[] = {
-        {const_cast<char *>("show3DView"), const_cast<char *>("Show3DView"), const_cast<char *>(XtRBoolean),
-         sizeof(Boolean), XtOffsetOf(Values, show), const_cast<char *>(XtRImmediate),
-         reinterpret_cast<XtPointer>(False)},
-    };
-    XtGetApplicationResources(theApplication->baseWidget(), &values, resources, XtNumber(resources), nullptr,
-                              0);
-    return values.show;
+    return vkBooleanResource("show3DView", "Show3DView", false);
 }
 
 // Opens the view once the main window is on the screen, so that it can be placed beside it.

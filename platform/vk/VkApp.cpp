@@ -6,6 +6,7 @@
 #include "platform/vk/VkWindow.h"
 
 #include <X11/Shell.h>
+#include <X11/StringDefs.h>
 #include <X11/cursorfont.h>
 #include <Xm/Xm.h>
 #include <algorithm>
@@ -263,4 +264,17 @@ bool VkApp::takeScreenshot() {
         return true;
     std::fprintf(stderr, "%s: %s\n", name(), error.c_str());
     return false;
+}
+
+bool vkBooleanResource(const char *name, const char *className, bool fallback) {
+    Boolean value = fallback ? True : False;
+    XtResource resource = {const_cast<char *>(name),
+                           const_cast<char *>(className),
+                           const_cast<char *>(XtRBoolean),
+                           sizeof(Boolean),
+                           0,
+                           const_cast<char *>(XtRImmediate),
+                           reinterpret_cast<XtPointer>(static_cast<long>(value))};
+    XtGetApplicationResources(theApplication->baseWidget(), &value, &resource, 1, nullptr, 0);
+    return value;
 }

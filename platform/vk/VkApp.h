@@ -80,3 +80,7 @@ private:
 };
 
 extern VkApp *theApplication;
+
+// An application resource of type Boolean (name and class as in the resource files), or
+// `fallback` when no resource file or -xrm option sets it.
+bool vkBooleanResource(const char *name, const char *className, bool fallback);
