@@ -24,8 +24,8 @@ def spectrogram(signal, rate):
     frames = max(1, (len(signal) - FFT) // hop + 1)
     padded = np.concatenate([signal, np.zeros(FFT)])
     window = np.hanning(FFT)
-    spec = np.array([np.abs(np.fft.rfft(padded[i * hop:i * hop + FFT] * window)) for i in range(frames)])
-    return spec, np.fft.rfftfreq(FFT, 1.0 / rate)
+    magnitudes = np.array([np.abs(np.fft.rfft(padded[i * hop:i * hop + FFT] * window)) for i in range(frames)])
+    return magnitudes, np.fft.rfftfreq(FFT, 1.0 / rate)
 
 
 def audible_length(signal, rate):
@@ -38,22 +38,22 @@ def audible_length(signal, rate):
     return (loud[-1] + 1) * HOP if len(loud) else 0.0
 
 
-def onsets(spec):
+def onsets(magnitudes):
     """Spectral flux of the log spectrum, half-wave rectified, smoothed over 50 ms (the console's
     player starts notes on 60 Hz frames)."""
-    log = np.log1p(100 * spec)
+    log = np.log1p(100 * magnitudes)
     flux = np.maximum(np.diff(log, axis=0), 0).sum(axis=1)
     kernel = np.hanning(7)
     return np.convolve(flux, kernel / kernel.sum(), mode="same")
 
 
-def chroma(spec, freqs):
+def chroma(magnitudes, freqs):
     """Pitch-class energy per 100 ms, each block normalised; blocks of silence are zero."""
     use = (freqs >= 50) & (freqs <= 4000)
     classes = np.round(12 * np.log2(freqs[use] / 440.0)).astype(int) % 12
-    per_frame = np.zeros((spec.shape[0], 12))
+    per_frame = np.zeros((magnitudes.shape[0], 12))
     for c in range(12):
-        per_frame[:, c] = (spec[:, use][:, classes == c] ** 2).sum(axis=1)
+        per_frame[:, c] = (magnitudes[:, use][:, classes == c] ** 2).sum(axis=1)
     blocks = per_frame.shape[0] // 10
     out = per_frame[:blocks * 10].reshape(blocks, 10, 12).sum(axis=1)
     norms = np.linalg.norm(out, axis=1, keepdims=True)
@@ -73,11 +73,11 @@ def main():
     other, other_rate = load(sys.argv[2])
     assert ref_rate == other_rate, "both renders must share a rate"
     ref_len, other_len = audible_length(ref, ref_rate), audible_length(other, other_rate)
-    ref_spec, freqs = spectrogram(ref, ref_rate)
-    other_spec, _ = spectrogram(other, other_rate)
+    ref_magnitudes, freqs = spectrogram(ref, ref_rate)
+    other_magnitudes, _ = spectrogram(other, other_rate)
     length = abs(other_len - ref_len) / ref_len * 100
-    print(f"{length:.2f} {correlation(onsets(ref_spec), onsets(other_spec)):.3f} "
-          f"{correlation(chroma(ref_spec, freqs), chroma(other_spec, freqs)):.3f} {ref_len:.2f} {other_len:.2f}")
+    print(f"{length:.2f} {correlation(onsets(ref_magnitudes), onsets(other_magnitudes)):.3f} "
+          f"{correlation(chroma(ref_magnitudes, freqs), chroma(other_magnitudes, freqs)):.3f} {ref_len:.2f} {other_len:.2f}")
 
 
 main()
