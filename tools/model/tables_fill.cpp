@@ -78,6 +78,23 @@ std::vector<u32> item_sizes(std::vector<Item> &items, u32 tag, u32 Head::*tag_fi
     return sizes;
 }
 
+// The slotted records of a light or animation group: tag, own index and size in the words every
+// slot layout starts with, and the count; a type without records keeps none. Returns their bytes.
+template <class Slot, class Lead>
+std::uint64_t stamp_slots(std::vector<Slot> &slots, u32 record, u32 tag, u32 &count, Lead Slot::*lead,
+                          u32 Lead::*tag_field, u32 Lead::*index_field, u32 Lead::*size_field) {
+    if (record == 0)
+        slots.clear();
+    for (u32 r = 0; r < slots.size(); ++r) {
+        Lead &l = slots[r].*lead;
+        l.*tag_field = tag;
+        l.*index_field = r;
+        l.*size_field = record;
+    }
+    count = size32(slots.size());
+    return std::uint64_t(record) * slots.size();
+}
+
 std::uint64_t words(std::size_t n) {
     return 4 * std::uint64_t(n);
 }
@@ -95,18 +112,13 @@ std::vector<u32> cam_sizes(std::vector<Cam_area> &items) {
 std::vector<u32> light_sizes(std::vector<Light_area> &items) {
     return item_sizes(items, LIGHT_TAG, &LightHeader::light_tag, &LightHeader::this_light_index,
                       &LightHeader::light_size, [](Light_area &l) {
-                          u32 record = light_record_size(l.h.light_type);
-                          if (record == 0)
-                              l.DirLight.clear();
-                          for (u32 r = 0; r < l.DirLight.size(); ++r) {
-                              LIGHT_TYPE_DIRECTION_S &d = l.DirLight[r].dir; // the words both layouts share
-                              d.dir_light_tag = (l.h.light_type | LIGHT_TAG) + 1;
-                              d.this_dir_light_index = r;
-                              d.dir_light_size = record;
-                          }
                           l.h.light_header_size = sizeof(LightHeader);
-                          l.h.dir_light_num = size32(l.DirLight.size());
-                          return std::uint64_t(record) * l.DirLight.size();
+                          // The words both layouts share lead every slot.
+                          return stamp_slots(l.DirLight, light_record_size(l.h.light_type),
+                                             (l.h.light_type | LIGHT_TAG) + 1, l.h.dir_light_num,
+                                             &LIGHT_TYPE_S::dir, &LIGHT_TYPE_DIRECTION_S::dir_light_tag,
+                                             &LIGHT_TYPE_DIRECTION_S::this_dir_light_index,
+                                             &LIGHT_TYPE_DIRECTION_S::dir_light_size);
                       });
 }
 
@@ -171,18 +183,11 @@ std::vector<u32> anim_sizes(std::vector<AnimGroup> &items) {
     return item_sizes(
         items, ANIM_GROUP_TAG, &AnimGroupHeader::anim_group_tag, &AnimGroupHeader::this_anim_group_index,
         &AnimGroupHeader::anim_group_size, [](AnimGroup &g) {
-            u32 record = anim_record_size(g.h.anim_type);
-            if (record == 0)
-                g.Anim.clear();
-            for (u32 r = 0; r < g.Anim.size(); ++r) {
-                ANIM_TYPE_BILLBOARD_S &a = g.Anim[r].billboard_anim; // the words every layout starts with
-                a.anim_tag = (g.h.anim_type | ANIM_GROUP_TAG) + 1;
-                a.this_anim_index = r;
-                a.anim_size = record;
-            }
             g.h.anim_group_header_size = sizeof(AnimGroupHeader);
-            g.h.anim_num = size32(g.Anim.size());
-            return std::uint64_t(record) * g.Anim.size();
+            // The words every layout starts with lead every slot.
+            return stamp_slots(g.Anim, anim_record_size(g.h.anim_type), (g.h.anim_type | ANIM_GROUP_TAG) + 1,
+                               g.h.anim_num, &ANIM_TYPE_S::billboard_anim, &ANIM_TYPE_BILLBOARD_S::anim_tag,
+                               &ANIM_TYPE_BILLBOARD_S::this_anim_index, &ANIM_TYPE_BILLBOARD_S::anim_size);
         });
 }
 
