@@ -53,7 +53,7 @@ int main(int argc, char **argv) {
         } else if (a == "--sf2") {
             o.sf2 = v;
         } else if (a == "--tracks") {
-            if (!cli::number(v, 1, music::kMaxSongTracks, n) || n != static_cast<int>(n))
+            if (!cli::whole_number(v, 1, music::kMaxSongTracks, n))
                 return usage("--tracks needs a number of tracks (1 to 256)");
             o.tracks = static_cast<int>(n);
         } else if (a == "--loop") {
@@ -66,7 +66,7 @@ int main(int argc, char **argv) {
             o.loopStart = n;
             o.loopEnd = end;
         } else if (a == "--rate") {
-            if (!cli::number(v, 4000, 96000, n) || n != static_cast<int>(n))
+            if (!cli::whole_number(v, 4000, 96000, n))
                 return usage("--rate needs a sample rate in Hz (4000 to 96000)");
             o.rate = static_cast<std::uint32_t>(n);
         } else if (a == "--kas") {

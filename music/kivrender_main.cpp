@@ -71,7 +71,7 @@ int main(int argc, char **argv) {
         } else if (a == "--effects") {
             o.effects = v;
         } else if (a == "--effect") {
-            if (!cli::number(v, 0, 32767, n) || n != static_cast<int>(n))
+            if (!cli::whole_number(v, 0, 32767, n))
                 return usage("--effect needs an effect number (0 to 32767)");
             o.effect = static_cast<int>(n);
         } else if (a == "--seconds") {
@@ -79,11 +79,11 @@ int main(int argc, char **argv) {
                 return usage("--seconds needs a length in seconds (0 to 86400)");
             o.seconds = n;
         } else if (a == "--frames") {
-            if (!cli::number(v, 0, 1e8, n) || n != static_cast<long>(n))
+            if (!cli::whole_number(v, 0, 1e8, n))
                 return usage("--frames needs a whole number of frames");
             o.frames = static_cast<long>(n);
         } else if (a == "--rate") {
-            if (!cli::number(v, 8000, 192000, n) || n != static_cast<int>(n))
+            if (!cli::whole_number(v, 8000, 192000, n))
                 return usage("--rate needs a rate in Hz (8000 to 192000)");
             o.rate = static_cast<std::uint32_t>(n);
         } else if (a == "--tv") {
@@ -91,11 +91,11 @@ int main(int argc, char **argv) {
                 return usage("--tv needs pal or ntsc");
             o.pal = v == "pal";
         } else if (a == "--master") {
-            if (!cli::number(v, 0, 32767, n) || n != static_cast<int>(n))
+            if (!cli::whole_number(v, 0, 32767, n))
                 return usage("--master needs a volume (0 to 32767)");
             o.master = static_cast<int>(n);
         } else if (a == "--channels") {
-            if (!cli::number(v, 1, 64, n) || n != static_cast<int>(n))
+            if (!cli::whole_number(v, 1, 64, n))
                 return usage("--channels needs a number of channels (1 to 64)");
             o.channels = static_cast<int>(n);
         } else if (a == "--trace") {

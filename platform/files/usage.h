@@ -38,6 +38,11 @@ inline bool number(const std::string &text, double lo, double hi, double &out) {
     return !text.empty() && *end == '\0' && out >= lo && out <= hi;
 }
 
+// A whole number written whole within [lo, hi] (kept as a double, as `number` gives it).
+inline bool whole_number(const std::string &text, double lo, double hi, double &out) {
+    return number(text, lo, hi, out) && out == static_cast<double>(static_cast<long long>(out));
+}
+
 // True when the first argument asks for the version. Like --help it is taken only in first place.
 inline bool asks_for_version(int argc, char **argv) {
     return argc > 1 && std::strcmp(argv[1], "--version") == 0;
