@@ -72,13 +72,6 @@ protected:
         XSendEvent(dpy, XtWindow(shell), False, NoEventMask, reinterpret_cast<XEvent *>(&message));
         settle();
     }
-    std::vector<std::string> questions() const {
-        std::vector<std::string> all;
-        for (const VkPostedDialog &d : script.log())
-            if (d.kind == "question")
-                all.push_back(d.message);
-        return all;
-    }
     // Where `w`'s shell stands among the screen's top windows, bottom first.
     int stackingPlace(Widget shell) {
         Display *dpy = XtDisplay(shell);

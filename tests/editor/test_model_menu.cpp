@@ -23,14 +23,6 @@ protected:
         script.addFile(file);
         node_dialog_test::NodeDialogs::choose(item);
     }
-    // The messages of the warning dialogs posted so far.
-    std::vector<std::string> warnings() const {
-        std::vector<std::string> out;
-        for (const VkPostedDialog &d : script.log())
-            if (d.kind == "warning")
-                out.push_back(d.message);
-        return out;
-    }
     std::string title() const {
         char *text = nullptr;
         XtVaGetValues(window->shellWidget(), XmNtitle, &text, nullptr);

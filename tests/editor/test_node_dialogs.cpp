@@ -395,11 +395,7 @@ TEST_F(NodeDialogs, OkCancelAndApplyFollowTheButtons) {
     second->pressButton(VkDialogManager::CANCEL);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(tavo_tables.obj[0].h.obj_type, 0u);
-    std::vector<std::string> questions;
-    for (const VkPostedDialog &d : script.log())
-        if (d.kind == "question")
-            questions.push_back(d.message);
-    EXPECT_EQ(questions, std::vector<std::string>{"Discard the values not applied?"})
+    EXPECT_EQ(questions(), std::vector<std::string>{"Discard the values not applied?"})
         << "one question: for OK with a value not applied, none for an Apply or Cancel";
     EXPECT_EQ(script.unexpected(), 0);
     EXPECT_NE(out.find("APPLY.\nThis is objDialog, index = 0.\nCall objChanged.\nThis node is obj_0 (member "

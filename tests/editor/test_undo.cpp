@@ -60,13 +60,6 @@ protected:
         window->deleteLink(p, c);
         settle();
     }
-    std::vector<std::string> questions() const {
-        std::vector<std::string> all;
-        for (const VkPostedDialog &d : script.log())
-            if (d.kind == "question")
-                all.push_back(d.message);
-        return all;
-    }
 };
 
 TEST_F(Undo, CtrlZAndCtrlShiftZUndoAndRedoLinkAndDialogSteps) {

@@ -86,13 +86,16 @@ protected:
                 all.insert(std::string(node->name()) + ">" + child->name());
         return all;
     }
-    std::vector<std::string> warnings() const {
+    // The messages of the dialogs of one kind ("warning", "question") posted so far, in order.
+    std::vector<std::string> posted(const char *kind) const {
         std::vector<std::string> all;
         for (const VkPostedDialog &d : script.log())
-            if (d.kind == "warning")
+            if (d.kind == kind)
                 all.push_back(d.message);
         return all;
     }
+    std::vector<std::string> warnings() const { return posted("warning"); }
+    std::vector<std::string> questions() const { return posted("question"); }
     std::string lastWarning() const {
         std::vector<std::string> all = warnings();
         return all.empty() ? "" : all.back();
