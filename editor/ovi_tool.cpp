@@ -73,6 +73,7 @@ bool outputReady() {
 struct Outcome {
     std::string program;
     int status = 0;   // as run_command returns it
+    int signal = 0;   // the signal that ended it, if one did
     std::string tail; // its last lines on standard error (the runner's own report among them)
 
     bool failed() const { return status != 0; }
@@ -80,9 +81,8 @@ struct Outcome {
         std::string why;
         if (status < 0)
             why = "could not be started";
-        else if (status > 128)
-            why =
-                "was ended by signal " + std::to_string(status - 128) + " (" + strsignal(status - 128) + ")";
+        else if (signal != 0)
+            why = "was ended by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
         else
             why = "exited with status " + std::to_string(status);
         return program + ": " + why + (tail.empty() ? "" : "\n" + tail);
@@ -112,14 +112,18 @@ Outcome runForUser(const CommandLine &cmd) {
     std::FILE *caught = std::tmpfile();
     int ours = caught ? dup(STDERR_FILENO) : -1;
     if (ours < 0) {
-        o.status = run_command(cmd).status;
+        const CommandResult r = run_command(cmd);
+        o.status = r.status;
+        o.signal = r.signal;
         if (caught)
             std::fclose(caught);
         return o;
     }
     std::fflush(stderr);
     dup2(fileno(caught), STDERR_FILENO);
-    o.status = run_command(cmd).status;
+    const CommandResult r = run_command(cmd);
+    o.status = r.status;
+    o.signal = r.signal;
     std::fflush(stderr);
     dup2(ours, STDERR_FILENO);
     close(ours);

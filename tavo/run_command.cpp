@@ -180,8 +180,10 @@ CommandResult run_command(const CommandLine &cmd, int stdout_fd) {
     }
     if (WIFEXITED(status))
         result.status = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        result.status = 128 + WTERMSIG(status);
+    else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+        result.status = 128 + result.signal;
+    }
     return result;
 }
 

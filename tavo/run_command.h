@@ -31,6 +31,9 @@ struct CommandResult {
     // The system's reason (errno) when it could not be started or waited for, else 0: carried here
     // because errno itself is long overwritten when the caller tells the user.
     int error = 0;
+    // The signal that ended it, else 0: a status above 128 alone cannot tell a signal from an exit
+    // status a program chose.
+    int signal = 0;
 
     bool started() const { return status >= 0; }
 };

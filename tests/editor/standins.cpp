@@ -26,7 +26,11 @@ done
 printf '%s\n' "$line" >> "$OVI_STANDIN_LOG"
 eval "complaint=\${STANDIN_STDERR_$name:-}"
 [ -z "$complaint" ] || printf '%s\n' "$complaint" >&2
-eval "exit \${STANDIN_STATUS_$name:-0}"
+eval "status=\${STANDIN_STATUS_$name:-0}"
+# A status above 128 stands for a signal, as the shell reports one: the stand-in is then ended by
+# that signal for real.
+[ "$status" -le 128 ] || kill -$((status - 128)) $$
+exit "$status"
 )SH";
 
 std::string logPath() {

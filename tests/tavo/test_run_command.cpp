@@ -10,8 +10,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -154,3 +154,14 @@ TEST(CommandLineText, QuotesWhatAShellWouldSplitOrExpand) {
 }
 
 } // namespace
+
+// A program that exits with 137 and one killed by signal 9 share the status; only the signal says
+// which of the two happened.
+TEST_F(RunCommand, TellsASignalFromAnExitStatusAbove128) {
+    const CommandResult chosen = run_command({"", {"/bin/sh", "-c", "exit 137"}});
+    EXPECT_EQ(chosen.status, 137);
+    EXPECT_EQ(chosen.signal, 0);
+    const CommandResult killed = run_command({"", {"/bin/sh", "-c", "kill -9 $$"}});
+    EXPECT_EQ(killed.status, 137);
+    EXPECT_EQ(killed.signal, 9);
+}
